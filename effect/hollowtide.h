@@ -1,0 +1,53 @@
+// HOLLOW TIDE: a tempo-synchronised volume pump followed by the W1 look-ahead limiter.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/w1_limiter.h"
+#include "framework/plugin.h"
+
+// Parameter indices; hosts keep automation by index, so the order is fixed.
+namespace hollowtide {
+enum ParamIndex : int32_t {
+    kOutput = 0,
+    kDepth,
+    kRate,
+    kShape,
+    kHold,
+    kRecovery,
+    kPhase,
+    kSmoothing,
+    kMix,
+    kPumpOn,
+    kRunStopped,
+    kLimiter,
+    kThreshold,
+    kCeiling,
+    kRelease,
+    kPoint1,
+    kPoint8 = kPoint1 + 7,
+    kNumParams,
+};
+}  // namespace hollowtide
+
+class HOLLOWTIDE final : public rad::Plugin {
+public:
+    HOLLOWTIDE();
+
+    void prepare(double rate, int32_t blockSize) override;
+    void reset() override;
+    void process(rad::ProcessContext& context) override;
+
+    double currentSampleRate = 44100.0;
+    double clockPosition = 0.0;
+    float lastSmoothingMs = -1.0f;
+    float pumpGain = 1.0f;
+    float pumpCoef = 1.0f;
+    float outputGain = 1.0f;
+    float outputTarget = 1.0f;
+    float outputCoef = 1.0f;
+    float limiterMix = 1.0f;
+    float limiterMixTarget = 1.0f;
+    float limiterMixCoef = 1.0f;
+    hollowtide::W1Limiter w1Limiter = {};
+};

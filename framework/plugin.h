@@ -1,0 +1,128 @@
+// The base class of every effect on the framework: everything that is not signal
+// processing. An effect derives from it, fills the descriptor fields and registers its
+// parameters in its constructor, and overrides prepare, reset and process.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/midi_event.h"
+#include "framework/param_info.h"
+#include "framework/process_context.h"
+#include "vst2/interface.h"
+
+namespace rad {
+
+struct Program {
+    std::string name;
+    std::vector<float> values;  // plain values in parameter index order
+};
+
+// Laid out like the host's event list, with room for a whole output queue.
+struct MidiOutputEvents {
+    int32_t numEvents;
+    intptr_t reserved;
+    vst2::VstEvent* events[kMaxMidiEvents];
+};
+static_assert(offsetof(MidiOutputEvents, numEvents) == offsetof(vst2::VstEvents, numEvents));
+static_assert(offsetof(MidiOutputEvents, reserved) == offsetof(vst2::VstEvents, reserved));
+static_assert(offsetof(MidiOutputEvents, events) == offsetof(vst2::VstEvents, events));
+
+using ParamCell = std::atomic<float>;
+static_assert(ParamCell::is_always_lock_free);
+
+class Plugin {
+public:
+    Plugin() = default;
+    virtual ~Plugin() = default;
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    virtual void prepare(double rate, int32_t blockSize);
+    virtual void reset();
+    virtual void process(ProcessContext& context) = 0;
+    virtual void parameterChanged(int32_t index, float plain);
+    virtual void saveExtraState(std::vector<uint8_t>& extra);
+    virtual void loadExtraState(const uint8_t* data, uint32_t size);
+    virtual bool formatParameterValue(int32_t index, std::string& text, float plain);
+
+    // Parameters and programs.
+    int32_t addParameter(const ParamInfo& info);
+    int32_t numParameters() const { return static_cast<int32_t>(params.size()); }
+    bool isParameterIndex(int32_t index) const { return index >= 0 && index < numParameters(); }
+    void setParameterNormalized(int32_t index, float value);
+    float getParameterNormalized(int32_t index) const;
+    void setParameterPlain(int32_t index, float plain);
+    float getParameterPlain(int32_t index) const;
+    std::string parameterDisplayText(int32_t index);
+    bool setParameterFromText(int32_t index, const char* text);
+    void setProgram(int32_t index);
+    uint8_t activeLockBits() const;
+    bool isLocked(int32_t index, uint8_t lockBits) const;
+
+    // Block driver: one host audio callback, and the host switching the plug-in on.
+    void processBlock(float** inputs, float** outputs, int32_t numFrames);
+    void resume();
+
+    // Saved state.
+    const std::vector<uint8_t>& getChunk();
+    bool setChunk(const void* data, size_t size);
+
+    // Vendor requests: the tools' 'MPcs' and the MPE settings' 'MPEs'.
+    int32_t toolRequest(int32_t type, void* ptr);
+    int32_t mpeRequest(int32_t type, void* ptr);
+
+    // MIDI queues.
+    void queueMidiEvents(const vst2::VstEvents* events);
+    void prepareMidiInput(int32_t numFrames);
+    void flushMidiOutput();
+    // For the effect during process; false when the output queue is full.
+    bool queueMidiOutput(const MidiEvent& event);
+
+    vst2::AEffect* effectRecord = nullptr;
+    vst2::HostCallback hostCallback = nullptr;
+    const char* name = "";
+    const char* vendor = "";
+    uint32_t uniqueId = 0;
+    int32_t version = 0;
+    bool isInstrument = false;
+    int32_t numInputs = 2;
+    int32_t numOutputs = 2;
+    bool receivesMidi = false;
+    bool sendsMidi = false;
+    int32_t latencySamples = 0;
+    int32_t tailSamples = 0;
+    std::vector<ParamInfo> params;
+    std::vector<std::unique_ptr<ParamCell>> paramValues;
+    std::vector<Program> programs;
+    int32_t lockParam1 = -1;
+    int32_t mpeEnabledParam = -1;
+    int32_t mpeZoneParam = -1;
+    int32_t mpeMemberChannelsParam = -1;
+    int32_t mpePitchBendRangeParam = -1;
+    int32_t lockParam2 = -1;
+    std::vector<uint8_t> paramLockGroups;
+    int32_t currentProgram = 0;
+    double sampleRate = 44100.0;
+    int32_t maxBlockSize = 128;
+    bool prepared = false;
+    std::atomic<bool> resetPending{false};
+    std::vector<uint8_t> chunkBuffer;
+    std::string descriptorText;
+
+    MidiEvent midiInput[kMaxMidiEvents] = {};
+    int32_t midiInputCount = 0;
+    MidiEvent midiOutput[kMaxMidiEvents] = {};
+    int32_t midiOutputCount = 0;
+    vst2::VstMidiEvent midiOutputStaging[kMaxMidiEvents] = {};
+    MidiOutputEvents midiOutputEvents = {};
+
+private:
+    void storeNormalized(int32_t index, float value);
+};
+
+}  // namespace rad

@@ -1,0 +1,35 @@
+// What one call of the effect's process sees; built afresh for every block.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/midi_event.h"
+
+namespace rad {
+
+struct ProcessContext {
+    float** inputs = nullptr;
+    float** outputs = nullptr;
+    int32_t numInputs = 0;
+    int32_t numOutputs = 0;
+    int32_t numSamples = 0;
+    const MidiEvent* events = nullptr;
+    int32_t numEvents = 0;
+    double sampleRate = 0.0;
+    bool hasTransport = false;
+    bool isPlaying = false;
+    bool isRecording = false;
+    bool isCycleActive = false;
+    bool tempoValid = false;
+    bool ppqValid = false;
+    double tempo = 120.0;
+    double ppqPosition = 0.0;
+    double barStartPosition = 0.0;
+    double cycleStart = 0.0;
+    double cycleEnd = 0.0;
+    double samplePosition = 0.0;
+    int32_t timeSigNumerator = 4;
+    int32_t timeSigDenominator = 4;
+};
+
+}  // namespace rad

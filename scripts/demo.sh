@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds the plug-in for the three targets and shows each library and the identity it
+# reports when loaded as a host loads it (the ARM ones under qemu-user).
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/bootstrap.sh
+
+jobs=$(nproc)
+native=$(uname -m)
+for preset in native arm64 armv7; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide plugin-info >/dev/null
+done
+
+show() {
+  library=$1; shift
+  echo "$library ($(wc -c <"$library") bytes, $(readelf -h "$library" | sed -n 's/^ *Machine: *//p'))"
+  "$@" "$library"
+}
+show "dist/hollowtide-$native.so" build/native/plugin-info
+show dist/hollowtide-arm64.so qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/plugin-info
+show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf build/armv7/plugin-info

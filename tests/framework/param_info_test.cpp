@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "framework/param_info.h"
+TEST(ParamInfo, Placeholder) { EXPECT_EQ(rad::ParamInfo{}.toPlain(2.0f), 1.0f); }

@@ -1,0 +1,78 @@
+#include <cstdlib>
+
+#include "effect/hollowtide.h"
+#include "vst2/adapter.h"
+
+namespace vst2 {
+
+void fillEffectRecord(AEffect& record, rad::Plugin& plugin)
+{
+    record.magic = kEffectMagic;
+    record.dispatcher = vstDispatcher;
+    record.process = nullptr;
+    record.setParameter = vstSetParameter;
+    record.getParameter = vstGetParameter;
+    record.numPrograms = plugin.programs.empty() ? 1 : static_cast<int32_t>(plugin.programs.size());
+    record.numParams = plugin.numParameters();
+    record.numInputs = plugin.numInputs;
+    record.numOutputs = plugin.numOutputs;
+    record.flags = effFlagsCanReplacing | effFlagsProgramChunks | (plugin.isInstrument ? effFlagsIsSynth : 0);
+    record.initialDelay = plugin.latencySamples;
+    record.ioRatio = 1.0f;
+    record.object = &plugin;
+    record.uniqueID = static_cast<int32_t>(plugin.uniqueId);
+    record.version = plugin.version;
+    record.processReplacing = vstProcessReplacing;
+    record.processDoubleReplacing = nullptr;
+}
+
+// The host knows no exceptions: none leaves a callback.
+
+void vstSetParameter(AEffect* effect, int32_t index, float value)
+{
+    try {
+        if (rad::Plugin* plugin = pluginOf(effect)) plugin->setParameterNormalized(index, value);
+    } catch (...) {
+    }
+}
+
+float vstGetParameter(AEffect* effect, int32_t index)
+{
+    try {
+        if (rad::Plugin* plugin = pluginOf(effect)) return plugin->getParameterNormalized(index);
+    } catch (...) {
+    }
+    return 0.0f;
+}
+
+void vstProcessReplacing(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames)
+{
+    if (sampleFrames < 1) return;
+    try {
+        if (rad::Plugin* plugin = pluginOf(effect)) plugin->processBlock(inputs, outputs, sampleFrames);
+    } catch (...) {
+    }
+}
+
+}  // namespace vst2
+
+extern "C" vst2::AEffect* VSTPluginMain(vst2::HostCallback audioMaster)
+{
+    try {
+        if (audioMaster != nullptr && audioMaster(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
+            return nullptr;
+        }
+        rad::Plugin* plugin = new HOLLOWTIDE();
+        auto* record = static_cast<vst2::AEffect*>(std::calloc(1, sizeof(vst2::AEffect)));
+        if (record == nullptr) {
+            delete plugin;
+            return nullptr;
+        }
+        vst2::fillEffectRecord(*record, *plugin);
+        plugin->effectRecord = record;
+        plugin->hostCallback = audioMaster;
+        return record;
+    } catch (...) {
+        return nullptr;
+    }
+}
