@@ -9,7 +9,7 @@ jobs=$(nproc)
 failed=""
 for preset in native arm64 armv7; do
   echo "=== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
   echo "=== $preset: test"
   if ! ctest --preset "$preset" --parallel "$jobs"; then
