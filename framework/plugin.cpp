@@ -67,12 +67,14 @@ bool Plugin::setParameterFromText(int32_t index, const char* text)
     return true;
 }
 
+// A lock index that names no parameter counts as off.
 uint8_t Plugin::activeLockBits() const
 {
     if (mpeEnabledParam < 0) return 0;
+    const auto isOn = [this](int32_t index) { return isParameterIndex(index) && getParameterPlain(index) >= 0.5f; };
     uint8_t bits = 0;
-    if (getParameterPlain(lockParam1) >= 0.5f) bits |= 1;
-    if (getParameterPlain(lockParam2) >= 0.5f) bits |= 2;
+    if (isOn(lockParam1)) bits |= 1;
+    if (isOn(lockParam2)) bits |= 2;
     return bits;
 }
 

@@ -243,4 +243,15 @@ TEST(Plugin, LockGroupsNeedMpe)
     }
 }
 
+TEST(Plugin, ALockIndexOutsideTheTableCountsAsOff)
+{
+    LockingPlugin plugin;
+    plugin.lockParam1 = 99;
+    plugin.lockParam2 = -7;
+    plugin.setParameterPlain(2, 1.0f);
+    EXPECT_EQ(plugin.activeLockBits(), 0);
+    plugin.setProgram(0);
+    EXPECT_EQ(plugin.getParameterNormalized(3), 1.0f);
+}
+
 }  // namespace
