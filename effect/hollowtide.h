@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "effect/pump.h"
 #include "effect/w1_limiter.h"
 #include "framework/plugin.h"
 
@@ -37,6 +38,11 @@ public:
     void prepare(double rate, int32_t blockSize) override;
     void reset() override;
     void process(rad::ProcessContext& context) override;
+
+    // The pump's block start (its smoothing coefficient, then its per-block values) and
+    // its clock update after the block's last frame.
+    hollowtide::PumpBlock beginPumpBlock(const rad::ProcessContext& context);
+    void advancePumpClock(const hollowtide::PumpBlock& pump, const rad::ProcessContext& context);
 
     double currentSampleRate = 44100.0;
     double clockPosition = 0.0;
