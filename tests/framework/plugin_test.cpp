@@ -6,32 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/kinds_plugin.h"
+
 namespace {
 
-// Five parameters of every kind; records what the base class tells it.
-class RecordingPlugin : public rad::Plugin {
+// The four kinds and a percentage; may show its own display text for one parameter.
+class RecordingPlugin : public testing_support::KindsPlugin {
 public:
     RecordingPlugin()
     {
-        rad::ParamInfo gain;
-        gain.id = "gain";
-        gain.min = -24.0f;
-        gain.max = 6.0f;
-        addParameter(gain);
-
-        rad::ParamInfo steps;
-        steps.kind = rad::ParamKind::Int;
-        steps.id = "steps";
-        steps.max = 10.0f;
-        addParameter(steps);
-
-        rad::ParamInfo toggle;
-        toggle.kind = rad::ParamKind::Bool;
-        toggle.id = "toggle";
-        addParameter(toggle);
-
-        addParameter(rad::makeChoiceParam("mode", "Mode", {"A", "B", "C"}, 1));
-
         rad::ParamInfo amount;
         amount.id = "amount";
         amount.max = 100.0f;
@@ -39,8 +22,6 @@ public:
         addParameter(amount);
     }
 
-    void process(rad::ProcessContext&) override {}
-    void parameterChanged(int32_t index, float plain) override { changes.emplace_back(index, plain); }
     bool formatParameterValue(int32_t index, std::string& text, float plain) override
     {
         if (index != ownTextIndex) return false;
@@ -48,7 +29,6 @@ public:
         return true;
     }
 
-    std::vector<std::pair<int32_t, float>> changes;
     int32_t ownTextIndex = -1;
 };
 

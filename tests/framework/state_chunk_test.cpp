@@ -11,37 +11,18 @@
 
 #include "effect/hollowtide.h"
 #include "framework/plugin.h"
+#include "tests/support/kinds_plugin.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// One parameter of every kind plus a logarithmic one; records what the base tells it.
-class ChunkPlugin : public rad::Plugin {
+// The four kinds plus a logarithmic one, with extra state of its own.
+class ChunkPlugin : public testing_support::KindsPlugin {
 public:
     ChunkPlugin()
     {
-        rad::ParamInfo gain;
-        gain.id = "gain";
-        gain.min = -24.0f;
-        gain.max = 6.0f;
-        addParameter(gain);
-
-        rad::ParamInfo steps;
-        steps.kind = rad::ParamKind::Int;
-        steps.id = "steps";
-        steps.max = 10.0f;
-        steps.defaultValue = 3.0f;
-        addParameter(steps);
-
-        rad::ParamInfo toggle;
-        toggle.kind = rad::ParamKind::Bool;
-        toggle.id = "toggle";
-        addParameter(toggle);
-
-        addParameter(rad::makeChoiceParam("mode", "Mode", {"A", "B", "C"}, 1));
-
         rad::ParamInfo cutoff;
         cutoff.id = "cutoff";
         cutoff.min = 20.0f;
@@ -51,12 +32,9 @@ public:
         addParameter(cutoff);
     }
 
-    void process(rad::ProcessContext&) override {}
-    void parameterChanged(int32_t index, float plain) override { changes.emplace_back(index, plain); }
     void saveExtraState(std::vector<uint8_t>& extra) override { extra.insert(extra.end(), savedExtra.begin(), savedExtra.end()); }
     void loadExtraState(const uint8_t* data, uint32_t size) override { loadedExtra.emplace_back(data, data + size); }
 
-    std::vector<std::pair<int32_t, float>> changes;
     std::vector<uint8_t> savedExtra;
     std::vector<std::vector<uint8_t>> loadedExtra;
 };

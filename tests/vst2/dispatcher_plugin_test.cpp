@@ -19,7 +19,9 @@
 
 namespace {
 
+using dispatcher_testing::expectPinAnswers;
 using dispatcher_testing::HostBuffer;
+using dispatcher_testing::PinCase;
 using dispatcher_testing::holdsText;
 using dispatcher_testing::untouched;
 using namespace vst2;
@@ -293,14 +295,7 @@ TEST(DispatcherPins, FlagsPairEvenPinsWithAPartner)
     made->numOutputs = 200000;
     DirectEffect effect(std::move(made));
 
-    struct Case {
-        int32_t opcode;
-        int32_t index;
-        const char* label;  // null: refused
-        const char* shortLabel;
-        int32_t flags;
-    };
-    const Case cases[] = {
+    const std::vector<PinCase> cases = {
         {effGetInputProperties, 0, "In 1", "In1", 3},
         {effGetInputProperties, 1, "In 2", "In2", 1},
         {effGetInputProperties, 2, "In 3", "In3", 1},
@@ -310,22 +305,7 @@ TEST(DispatcherPins, FlagsPairEvenPinsWithAPartner)
         {effGetOutputProperties, 199999, "Out 200000", "Out2000", 1},
         {effGetOutputProperties, 200000, nullptr, nullptr, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "opcode " << c.opcode << " pin " << c.index);
-        HostBuffer record(sizeof(VstPinProperties));
-        if (c.label == nullptr) {
-            EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, record.ptr()), 0);
-            EXPECT_TRUE(untouched(record));
-            continue;
-        }
-        VstPinProperties expected;
-        std::memset(&expected, 0, sizeof expected);
-        std::strcpy(expected.label, c.label);
-        std::strcpy(expected.shortLabel, c.shortLabel);
-        expected.flags = c.flags;
-        EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, record.ptr()), 1);
-        EXPECT_EQ(std::memcmp(record.ptr(), &expected, sizeof expected), 0);
-    }
+    expectPinAnswers(effect, cases);
 
     auto silent = std::make_unique<ProbePlugin>();
     silent->numInputs = 0;

@@ -17,7 +17,9 @@
 
 namespace {
 
+using dispatcher_testing::expectPinAnswers;
 using dispatcher_testing::HostBuffer;
+using dispatcher_testing::PinCase;
 using dispatcher_testing::holdsText;
 using dispatcher_testing::untouched;
 using testing_support::FakeHost;
@@ -353,14 +355,7 @@ TEST_F(HollowtideDispatcher, NamesAnswerOneAlsoWithoutABuffer)
 
 TEST_F(HollowtideDispatcher, PinPropertiesPairTheTwoChannels)
 {
-    struct Case {
-        int32_t opcode;
-        int32_t index;
-        const char* label;  // null: refused
-        const char* shortLabel;
-        int32_t flags;
-    };
-    const Case cases[] = {
+    const std::vector<PinCase> cases = {
         {effGetInputProperties, 0, "In 1", "In1", kVstPinIsActive | kVstPinIsStereo},
         {effGetInputProperties, 1, "In 2", "In2", kVstPinIsActive},
         {effGetInputProperties, 2, nullptr, nullptr, 0},
@@ -370,23 +365,7 @@ TEST_F(HollowtideDispatcher, PinPropertiesPairTheTwoChannels)
         {effGetOutputProperties, 2, nullptr, nullptr, 0},
         {effGetOutputProperties, INT32_MIN, nullptr, nullptr, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "opcode " << c.opcode << " pin " << c.index);
-        HostBuffer record(sizeof(VstPinProperties));
-        if (c.label == nullptr) {
-            EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, record.ptr()), 0);
-            EXPECT_TRUE(untouched(record));
-            continue;
-        }
-        VstPinProperties expected;
-        std::memset(&expected, 0, sizeof expected);
-        std::strcpy(expected.label, c.label);
-        std::strcpy(expected.shortLabel, c.shortLabel);
-        expected.flags = c.flags;
-        EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, record.ptr()), 1);
-        EXPECT_EQ(std::memcmp(record.ptr(), &expected, sizeof expected), 0);
-        EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, nullptr), 0);
-    }
+    expectPinAnswers(effect, cases);
 }
 
 TEST_F(HollowtideDispatcher, CanDoAnswersInItsTable)

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "vst2/interface.h"
 
 namespace dispatcher_testing {
 
@@ -41,6 +44,38 @@ inline ::testing::AssertionResult holdsText(const HostBuffer& buffer, const std:
         if (buffer.bytes[i] != kFill) return ::testing::AssertionFailure() << "byte " << i << " was written";
     }
     return ::testing::AssertionSuccess();
+}
+
+struct PinCase {
+    int32_t opcode;
+    int32_t index;
+    const char* label;  // null: refused
+    const char* shortLabel;
+    int32_t flags;
+};
+
+// Asks for each pin through effect.dispatch: a refusal leaves the record untouched, an
+// answer fills the whole record, and a null record is always refused.
+template <typename Effect>
+void expectPinAnswers(Effect& effect, const std::vector<PinCase>& cases)
+{
+    for (const PinCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "opcode " << c.opcode << " pin " << c.index);
+        HostBuffer record(sizeof(vst2::VstPinProperties));
+        EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, nullptr), 0);
+        if (c.label == nullptr) {
+            EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, record.ptr()), 0);
+            EXPECT_TRUE(untouched(record));
+            continue;
+        }
+        vst2::VstPinProperties expected;
+        std::memset(&expected, 0, sizeof expected);
+        std::strcpy(expected.label, c.label);
+        std::strcpy(expected.shortLabel, c.shortLabel);
+        expected.flags = c.flags;
+        EXPECT_EQ(effect.dispatch(c.opcode, c.index, 0, record.ptr()), 1);
+        EXPECT_EQ(std::memcmp(record.ptr(), &expected, sizeof expected), 0);
+    }
 }
 
 }  // namespace dispatcher_testing
