@@ -19,5 +19,18 @@ for n in $needed; do
     *) echo "unexpected NEEDED entry: $n"; status=1 ;;
   esac
 done
-[ $status -eq 0 ] && echo "$lib: exports VSTPluginMain alone; needs $(echo $needed)"
+# A 32-bit ARM build must load on every armhf board: ARMv7-A, VFPv3-D16, hard-float calls,
+# and no NEON.
+if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
+  attributes=$(readelf -A "$lib")
+  for wanted in "Tag_CPU_arch: v7" "Tag_FP_arch: VFPv3-D16" "Tag_ABI_VFP_args: VFP registers"; do
+    echo "$attributes" | grep -q "$wanted\$" || { echo "missing ARM attribute: $wanted"; status=1; }
+  done
+  if echo "$attributes" | grep -q "Tag_Advanced_SIMD_arch"; then
+    echo "uses Advanced SIMD, which not every armhf board has"; status=1
+  fi
+  readelf -h "$lib" | grep -q "hard-float ABI" || { echo "not the hard-float ABI"; status=1; }
+fi
+
+[ $status -eq 0 ] && echo "$lib: exports VSTPluginMain alone; needs $(echo $needed); fits its target"
 exit $status
