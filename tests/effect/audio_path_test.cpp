@@ -1,5 +1,5 @@
-// What the audio thread may rely on: a block allocates nothing, and parameter writes from
-// another thread during blocks are safe.
+// What the audio thread may rely on: a block allocates nothing, and parameter writes,
+// state chunks and text entry from another thread during blocks are safe.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,11 +38,18 @@ TEST(AudioPath, ParameterWritesFromAnotherThreadDuringBlocks)
 {
     EffectRig rig;
     rig.play(140.0, 0.0);
+    const std::vector<uint8_t> saved = rig.effect.getChunk();
     std::atomic<bool> done{false};
-    std::thread automation([&rig, &done] {
+    std::thread automation([&rig, &done, &saved] {
         for (uint32_t i = 0; !done.load(); ++i) {
             const auto index = static_cast<int32_t>(i % hollowtide::kNumParams);
             rig.effect.setParameterNormalized(index, static_cast<float>(i % 101) * 0.01f);
+            if (i % 64 == 0) {
+                EXPECT_TRUE(rig.effect.setChunk(saved.data(), saved.size()));
+            }
+            if (i % 64 == 32) {
+                EXPECT_TRUE(rig.effect.setParameterFromText(hollowtide::kRate, "1/8T"));
+            }
         }
     });
     std::vector<float> left = effect_tests::noise(256, 8.0f, 9), right = effect_tests::noise(256, 8.0f, 10);
