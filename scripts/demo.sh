@@ -3,6 +3,8 @@
 # reports when loaded as a host loads it (the ARM ones under qemu-user).
 set -eu
 cd "$(dirname "$0")/.."
+# Run the builds as top-level ones, also when started from make.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 sh scripts/bootstrap.sh
 
 jobs=$(nproc)

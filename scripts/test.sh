@@ -3,6 +3,8 @@
 # binaries run under qemu-user, which CMake uses as their emulator.
 set -eu
 cd "$(dirname "$0")/.."
+# Run the builds as top-level ones, also when started from make.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 sh scripts/bootstrap.sh
 
 jobs=$(nproc)
