@@ -34,8 +34,8 @@ uint64_t digestOfASession()
     };
     const Change changes[] = {{50, kShape, 4.0f},      {80, kThreshold, -14.0f}, {120, kOutput, 5.0f},
                               {160, kRate, 5.0f},      {200, kLimiter, 0.0f},    {230, kLimiter, 1.0f},
-                              {250, kRunStopped, 1.0f}, {250, kPhase, 33.0f},    {300, kRelease, 15.0f},
-                              {330, kSmoothing, 7.0f}};
+                              {250, kRunStopped, 1.0f}, {250, kPhase, 33.0f},    {280, kThreshold, -3.0f},
+                              {300, kRelease, 15.0f},  {330, kSmoothing, 7.0f}};
 
     uint64_t digest = 14695981039346656037ull;
     const auto mix = [&digest](float sample) {
@@ -64,7 +64,7 @@ uint64_t digestOfASession()
 
 TEST(SameBits, EveryTargetGivesTheSameOutput)
 {
-    EXPECT_EQ(digestOfASession(), 0x79f11dfef3bdc14aull)
+    EXPECT_EQ(digestOfASession(), 0x2789fde4d42f8bc3ull)
         << std::hex << "digest 0x" << digestOfASession();
 }
 
