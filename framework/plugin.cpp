@@ -86,7 +86,7 @@ bool Plugin::isLocked(int32_t index, uint8_t lockBits) const
 
 void Plugin::setProgram(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= programs.size()) return;
+    if (!isProgramIndex(index)) return;
     currentProgram = index;
     const uint8_t lockBits = activeLockBits();
     const Program& program = programs[static_cast<size_t>(index)];

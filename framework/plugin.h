@@ -54,6 +54,7 @@ public:
     int32_t addParameter(const ParamInfo& info);
     int32_t numParameters() const { return static_cast<int32_t>(params.size()); }
     bool isParameterIndex(int32_t index) const { return index >= 0 && index < numParameters(); }
+    bool isProgramIndex(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < programs.size(); }
     void setParameterNormalized(int32_t index, float value);
     float getParameterNormalized(int32_t index) const;
     void setParameterPlain(int32_t index, float plain);

@@ -100,8 +100,11 @@ const std::vector<uint8_t>& Plugin::getChunk()
         const size_t idLength = std::min(id.size(), kMaxIdLength);
         chunkBuffer.push_back(static_cast<uint8_t>(idLength));
         chunkBuffer.insert(chunkBuffer.end(), id.begin(), id.begin() + static_cast<std::ptrdiff_t>(idLength));
-        appendF32(chunkBuffer, getParameterPlain(i));
-        appendF32(chunkBuffer, getParameterNormalized(i));
+        // One read of the cell, so that both values of an entry describe the same setting
+        // while the host automates.
+        const float normalized = getParameterNormalized(i);
+        appendF32(chunkBuffer, params[static_cast<size_t>(i)].toPlain(normalized));
+        appendF32(chunkBuffer, normalized);
     }
     std::vector<uint8_t> extra;
     saveExtraState(extra);

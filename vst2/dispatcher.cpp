@@ -14,11 +14,6 @@ namespace {
 constexpr size_t kParamTextChars = 31;
 constexpr const char* kImplicitProgramName = "Default";
 
-bool isProgramIndex(const rad::Plugin& plugin, int32_t index)
-{
-    return index >= 0 && static_cast<size_t>(index) < plugin.programs.size();
-}
-
 const rad::ParamInfo& paramAt(const rad::Plugin& plugin, int32_t index)
 {
     return plugin.params[static_cast<size_t>(index)];
@@ -29,7 +24,7 @@ intptr_t getProgramName(const rad::Plugin& plugin, void* ptr)
     const char* source = "";
     if (plugin.programs.empty()) {
         source = kImplicitProgramName;
-    } else if (isProgramIndex(plugin, plugin.currentProgram)) {
+    } else if (plugin.isProgramIndex(plugin.currentProgram)) {
         source = plugin.programs[static_cast<size_t>(plugin.currentProgram)].name.c_str();
     }
     if (ptr != nullptr) copyText(static_cast<char*>(ptr), source, kVstMaxProgNameLen);
@@ -43,7 +38,7 @@ intptr_t getProgramNameIndexed(const rad::Plugin& plugin, int32_t index, void* p
         if (index != 0) return 0;
         source = kImplicitProgramName;
     } else {
-        if (!isProgramIndex(plugin, index)) return 0;
+        if (!plugin.isProgramIndex(index)) return 0;
         source = plugin.programs[static_cast<size_t>(index)].name.c_str();
     }
     if (ptr != nullptr) copyText(static_cast<char*>(ptr), source, kVstMaxProgNameLen);
@@ -149,7 +144,6 @@ intptr_t dispatch(AEffect* effect, rad::Plugin& plugin, int32_t opcode, int32_t 
     case effCanBeAutomated:
         return plugin.isParameterIndex(index) && paramAt(plugin, index).automatable ? 1 : 0;
     case effString2Parameter:
-        if (!plugin.isParameterIndex(index) || ptr == nullptr) return 0;
         return plugin.setParameterFromText(index, static_cast<const char*>(ptr)) ? 1 : 0;
     case effGetProgramNameIndexed:
         return getProgramNameIndexed(plugin, index, ptr);

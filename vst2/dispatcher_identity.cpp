@@ -43,7 +43,6 @@ intptr_t copyName(const char* source, size_t maxChars, void* ptr)
 
 intptr_t vendorSpecific(rad::Plugin& plugin, int32_t code, intptr_t value, void* ptr)
 {
-    if (ptr == nullptr) return 0;
     const auto type = static_cast<int32_t>(value);
     if (code == kMpeRequestCode) return plugin.mpeRequest(type, ptr);
     if (code == kToolRequestCode) return plugin.toolRequest(type, ptr);

@@ -21,8 +21,6 @@ PluginLibrary::~PluginLibrary()
     if (handle != nullptr) dlclose(handle);
 }
 
-void* PluginLibrary::symbol(const char* name) const { return handle != nullptr ? dlsym(handle, name) : nullptr; }
-
 LoadedEffect::LoadedEffect(const PluginLibrary& library, vst2::HostCallback host)
 {
     if (library.entry != nullptr) effect = library.entry(host);

@@ -14,8 +14,6 @@ public:
 
     using Entry = vst2::AEffect* (*)(vst2::HostCallback);
     Entry entry = nullptr;
-    // Any symbol the library exports, or null.
-    void* symbol(const char* name) const;
 
 private:
     void* handle = nullptr;
