@@ -40,8 +40,7 @@ void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameRe
     const vst2::AEffect& effect = host.effect();
     checkPins(effect, channels);
     host.start();
-    // Read after switching on: some plug-ins settle their latency only then.
-    int64_t latencyLeft = std::max<int32_t>(effect.initialDelay, 0);
+    int64_t latencyLeft = 0;
     const int32_t block = host.blockSize();
     const size_t blockFrames = static_cast<size_t>(block);
     const size_t width = static_cast<size_t>(channels);
@@ -54,6 +53,7 @@ void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameRe
     std::vector<float> interleavedIn(blockFrames * width), interleavedOut(blockFrames * width);
 
     bool inputEnded = false;
+    bool latencyKnown = false;
     int64_t written = 0;
     while (written < frames) {
         if (interruptArrived != 0) throw Failure(kExitInterrupted, "interrupted");
@@ -61,13 +61,18 @@ void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameRe
         const int64_t got = inputEnded ? 0 : read(interleavedIn.data(), block);
         if (got < block) inputEnded = true;
         std::fill(interleavedIn.begin() + static_cast<ptrdiff_t>(got * channels), interleavedIn.end(), 0.0f);
-        for (size_t pin = 0; pin < inputs.size(); ++pin) {
-            if (pin >= 2) continue;  // side-chain and further pins stay silent
+        // Side-chain and further pins stay silent.
+        for (size_t pin = 0; pin < std::min<size_t>(inputs.size(), 2); ++pin) {
             const size_t source = std::min(pin, width - 1);
             for (size_t frame = 0; frame < blockFrames; ++frame)
                 inputs[pin][frame] = interleavedIn[frame * width + source];
         }
         host.process(inputPointers.data(), outputPointers.data(), block);
+        // Read after the first block: some plug-ins settle their latency only then.
+        if (!latencyKnown) {
+            latencyLeft = std::max<int32_t>(effect.initialDelay, 0);
+            latencyKnown = true;
+        }
 
         const size_t skipped = static_cast<size_t>(std::min<int64_t>(latencyLeft, block));
         latencyLeft -= static_cast<int64_t>(skipped);

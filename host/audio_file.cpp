@@ -1,5 +1,9 @@
 #include "host/audio_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -24,6 +28,8 @@ AudioFile::~AudioFile()
 
 AudioFile AudioFile::read(const std::string& path)
 {
+    // libsndfile words a missing or unreadable file oddly; the system says it plainly.
+    if (access(path.c_str(), R_OK) != 0) throw Failure(kExitFailed, "cannot read " + path + ": " + std::strerror(errno));
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) throw Failure(kExitFailed, "cannot read " + path + ": " + sf_strerror(nullptr));

@@ -139,13 +139,13 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
     for (const std::string& flag : flagNames(effect.flags)) flags += (flags.empty() ? "" : ", ") + flag;
     std::fprintf(out, "  features    %s\n", flags.empty() ? "-" : flags.c_str());
     std::fprintf(out, "  programs    %d\n", effect.numPrograms);
-    std::fprintf(out, "  can do      ");
-    bool first = true;
-    for (const auto& [capability, answer] : canDo.items()) {
-        std::fprintf(out, "%s%s %s", first ? "" : ", ", capability.c_str(), answer.get<std::string>().c_str());
-        first = false;
+    for (const auto& [heading, answer] : {std::pair{"can do", "yes"}, {"cannot do", "no"}, {"no answer", "don't know"}}) {
+        std::string capabilities;
+        for (const auto& [capability, given] : canDo.items())
+            if (given == answer) capabilities += (capabilities.empty() ? "" : ", ") + capability;
+        if (!capabilities.empty()) std::fprintf(out, "  %-11s %s\n", heading, capabilities.c_str());
     }
-    std::fprintf(out, "\n  parameters  %d%s\n\n", effect.numParams,
+    std::fprintf(out, "  parameters  %d%s\n\n", effect.numParams,
                  description.json ? " (ids, kinds and ranges from the plug-in's descriptor)" : "");
 
     const std::vector<std::string> headings = {"#", "id", "name", "unit", "kind", "range", "default", "now"};

@@ -90,7 +90,7 @@ std::string acceptedTexts(const Parameter& parameter)
     if (parameter.min && parameter.max)
         return "a number from " + formatNumber(*parameter.min) + " to " + formatNumber(*parameter.max) +
                (parameter.unit.empty() ? "" : " " + parameter.unit);
-    return "a text the plug-in reads as a value";
+    return "only texts that it reads itself, and it gives no list of them";
 }
 
 void setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text)

@@ -35,10 +35,12 @@ void checkElfHeader(const std::string& path)
     const bool littleEndian = header[EI_DATA] == ELFDATA2LSB;
     const unsigned type = littleEndian ? header[16] | (header[17] << 8) : (header[16] << 8) | header[17];
     const unsigned machine = littleEndian ? header[18] | (header[19] << 8) : (header[18] << 8) | header[19];
-    if (machine != kOwnMachine || header[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32))
-        throw LoadError(path + " is a library for " + machineName(machine) + " (" +
-                        (header[EI_CLASS] == ELFCLASS64 ? "64" : "32") + "-bit); this host runs on " +
+    if (machine != kOwnMachine)
+        throw LoadError(path + " is a library for " + machineName(machine) + "; this host runs on " +
                         machineName(kOwnMachine) + ": use the host built for that processor");
+    if (header[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32))
+        throw LoadError(path + " is a " + (header[EI_CLASS] == ELFCLASS64 ? "64" : "32") + "-bit library; this host is " +
+                        (sizeof(void*) == 8 ? "64" : "32") + "-bit");
     if (type != ET_DYN) throw LoadError(path + " is not a VST 2.x plug-in: not a shared library");
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
@@ -52,14 +53,16 @@ void render(const RenderOptions& options)
         throw Failure(kExitUsage, options.input + " has " + std::to_string(info.channels) +
                                       " channels; only mono and stereo files can be rendered");
     const int format = outputFormat(info.format, info.channels, options.format, options.bits);
-    const std::vector<char> state = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
+    const std::vector<char> stateIn = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
 
     PluginLibrary library(options.plugin);
     EffectHost host(library, info.samplerate, options.blockSize, options.transport);
-    if (!options.stateIn.empty() && !host.loadState(state))
+    if (!options.stateIn.empty() && !host.loadState(stateIn))
         throw Failure(kExitFailed, "the plug-in refused the state in " + options.stateIn);
     applySettings(host, options.settings);
 
+    std::optional<ReplacingFile> stateFile;
+    if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);
     ReplacingFile outputFile(options.output);
     AudioFile output = AudioFile::write(outputFile.temporaryPath(), info.samplerate, info.channels, format);
     ProgressBar progress(info.frames);
@@ -69,11 +72,13 @@ void render(const RenderOptions& options)
         [&](int64_t done) { progress.update(done); });
     output.close();
 
-    const std::vector<char> savedState = options.stateOut.empty() ? std::vector<char>() : host.state();
-    if (!options.stateOut.empty() && savedState.empty())
-        throw Failure(kExitFailed, "the plug-in gave no state to save");
+    if (stateFile) {
+        const std::vector<char> state = host.state();
+        if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
+        stateFile->write(state.data(), state.size());
+    }
     outputFile.commit();
-    if (!options.stateOut.empty()) writeWholeFile(options.stateOut, savedState.data(), savedState.size());
+    if (stateFile) stateFile->commit();
 }
 
 }  // namespace host

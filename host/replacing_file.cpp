@@ -57,14 +57,19 @@ void ReplacingFile::commit()
     committed = true;
 }
 
+void ReplacingFile::write(const void* data, size_t size) const
+{
+    std::FILE* stream = std::fopen(temporary.c_str(), "wb");
+    if (stream == nullptr) throw Failure(kExitFailed, "cannot write " + destination + ": " + std::strerror(errno));
+    const bool written = std::fwrite(data, 1, size, stream) == size;
+    if (std::fclose(stream) != 0 || !written)
+        throw Failure(kExitFailed, "cannot write " + destination + ": " + std::strerror(errno));
+}
+
 void writeWholeFile(const std::string& path, const void* data, size_t size)
 {
     ReplacingFile file(path);
-    std::FILE* stream = std::fopen(file.temporaryPath().c_str(), "wb");
-    if (stream == nullptr) throw Failure(kExitFailed, "cannot write " + path + ": " + std::strerror(errno));
-    const bool written = std::fwrite(data, 1, size, stream) == size;
-    if (std::fclose(stream) != 0 || !written)
-        throw Failure(kExitFailed, "cannot write " + path + ": " + std::strerror(errno));
+    file.write(data, size);
     file.commit();
 }
 

@@ -2,6 +2,7 @@
 // when complete, so a failed or interrupted write leaves the destination as it was.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace host {
@@ -15,6 +16,8 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     const std::string& temporaryPath() const { return temporary; }
+    // Fills the temporary file with these bytes; throws Failure.
+    void write(const void* data, size_t size) const;
     // Renames the temporary file onto the destination.
     void commit();
 
