@@ -7,6 +7,11 @@ set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
 set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
+# Debian's multiarch packages for this target (see scripts/bootstrap.sh) install their
+# libraries into /usr/lib/arm-linux-gnueabihf and share /usr/include with the build machine.
+set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
+list(APPEND CMAKE_FIND_ROOT_PATH /)
+set(HOLLOWTIDE_MULTIARCH_HEADERS /usr/include)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -12,6 +12,7 @@ native=$(uname -m)
 for preset in native arm64 armv7; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide plugin-info >/dev/null
+  cmake --install "build/$preset" --prefix dist >/dev/null
 done
 
 show() {
