@@ -21,5 +21,5 @@ show() {
   "$@" "$library"
 }
 show "dist/hollowtide-$native.so" build/native/plugin-info
-show dist/hollowtide-arm64.so qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/plugin-info
-show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf build/armv7/plugin-info
+show dist/hollowtide-arm64.so qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib build/arm64/plugin-info
+show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH=/usr/arm-linux-gnueabihf/lib build/armv7/plugin-info
