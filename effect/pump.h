@@ -66,8 +66,9 @@ struct PumpBlock {
         if (!active) return 1.0f;
         const double t = phaseOffset + std::fma(static_cast<double>(n), quarterNotesPerFrame, startPosition) / cycleLength;
         const double f = t - std::floor(t);
-        // Within 1e-10 of a cycle start, on either side, is the cycle start.
-        const float x = (f < 1e-10 || f > 0.9999999999) ? 0.0f : static_cast<float>(f);
+        // Within 1e-10 of a cycle start, on either side, is the cycle start; so is a
+        // position too far out to have a phase (the cycle arithmetic overflowed to NaN).
+        const float x = (f >= 1e-10 && f <= 0.9999999999) ? static_cast<float>(f) : 0.0f;
         float u = (x - holdFraction) / recoverySpan;
         if (u > 1.0f) u = 1.0f;
         if (u < 0.0f) u = 0.0f;
