@@ -6,6 +6,7 @@
 #include "vst2/adapter.h"
 #include "vst2/copy_text.h"
 #include "vst2/dispatcher_identity.h"
+#include "vst2/host_link.h"
 
 namespace vst2 {
 namespace {
@@ -144,7 +145,7 @@ intptr_t dispatch(AEffect* effect, rad::Plugin& plugin, int32_t opcode, int32_t 
     case effSetChunk:
         return setChunk(plugin, value, ptr);
     case effProcessEvents:
-        plugin.queueMidiEvents(static_cast<const VstEvents*>(ptr));
+        queueMidiEvents(plugin, static_cast<const VstEvents*>(ptr));
         return 1;
     case effCanBeAutomated:
         return plugin.isParameterIndex(index) && paramAt(plugin, index).automatable ? 1 : 0;

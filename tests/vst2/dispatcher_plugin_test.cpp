@@ -15,6 +15,7 @@
 #include "framework/plugin.h"
 #include "tests/vst2/host_buffer.h"
 #include "vst2/adapter.h"
+#include "vst2/host_link.h"
 #include "vst2/interface.h"
 
 namespace {
@@ -93,10 +94,11 @@ class DirectEffect {
 public:
     explicit DirectEffect(std::unique_ptr<ProbePlugin> made) : probe(made.get())
     {
-        record = static_cast<AEffect*>(std::calloc(1, sizeof(AEffect)));
-        if (record == nullptr) throw std::bad_alloc();
+        auto* instance = static_cast<Instance*>(std::calloc(1, sizeof(Instance)));
+        if (instance == nullptr) throw std::bad_alloc();
+        record = &instance->record;
         fillEffectRecord(*record, *made.release());
-        probe->effectRecord = record;
+        connectHost(*instance, *probe, nullptr);
     }
     ~DirectEffect() { close(); }
     DirectEffect(const DirectEffect&) = delete;
