@@ -4,7 +4,7 @@
 set -eu
 
 packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest locales
-  libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst"
+  libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst clang-14 libclang-rt-14-dev"
 
 # Libraries that the ARM builds link come from Debian's multiarch packages of the target.
 foreign_architectures="arm64 armhf"
