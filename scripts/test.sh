@@ -27,7 +27,9 @@ done
 echo "=== sanitize: configure, build and test"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize --parallel "$jobs"
-ctest --preset sanitize --parallel "$jobs" || failed="$failed sanitize"
+ctest --preset sanitize --parallel "$jobs" -E OtherPlugins || failed="$failed sanitize"
+# A Debian plug-in that the host test loads keeps memory of its own at exit.
+ASAN_OPTIONS=detect_leaks=0 ctest --preset sanitize -R OtherPlugins || failed="$failed sanitize"
 
 echo "=== tsan: configure, build and test"
 cmake --preset tsan >/dev/null
