@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // the 64-byte MPE record, a text pointer; filled from the input.
         std::vector<uint8_t> buffer(4 + 4 * reliability::kNumParams + 64, 0);
         const std::vector<uint8_t> content = input.ConsumeBytes<uint8_t>(buffer.size());
-        std::memcpy(buffer.data(), content.data(), content.size());
+        if (!content.empty()) std::memcpy(buffer.data(), content.data(), content.size());
         if (code == kMpcs && type == 2 && input.ConsumeBool()) {
             const int32_t count = reliability::kNumParams;
             std::memcpy(buffer.data(), &count, sizeof count);
