@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <lv2/atom/util.h>
 #include <lv2/time/time.h>
@@ -9,22 +10,26 @@
 namespace lv2 {
 namespace {
 
+template <typename Body>
+bool readBody(const LV2_Atom* atom, double& value)
+{
+    if (atom->size < sizeof(Body)) return false;
+    Body body;
+    std::memcpy(&body, reinterpret_cast<const uint8_t*>(atom) + sizeof(LV2_Atom), sizeof body);
+    value = static_cast<double>(body);
+    return true;
+}
+
 // Hosts send the time fields as any of the atom number types.
 bool numberOf(const TransportUrids& urids, const LV2_Atom* atom, double& value)
 {
     if (atom == nullptr) return false;
-    if (atom->type == urids.atomDouble && atom->size >= sizeof(double)) {
-        value = reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
-    } else if (atom->type == urids.atomFloat && atom->size >= sizeof(float)) {
-        value = static_cast<double>(reinterpret_cast<const LV2_Atom_Float*>(atom)->body);
-    } else if (atom->type == urids.atomLong && atom->size >= sizeof(int64_t)) {
-        value = static_cast<double>(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
-    } else if (atom->type == urids.atomInt && atom->size >= sizeof(int32_t)) {
-        value = static_cast<double>(reinterpret_cast<const LV2_Atom_Int*>(atom)->body);
-    } else {
-        return false;
-    }
-    return std::isfinite(value);
+    bool read = false;
+    if (atom->type == urids.atomDouble) read = readBody<double>(atom, value);
+    else if (atom->type == urids.atomFloat) read = readBody<float>(atom, value);
+    else if (atom->type == urids.atomLong) read = readBody<int64_t>(atom, value);
+    else if (atom->type == urids.atomInt) read = readBody<int32_t>(atom, value);
+    return read && std::isfinite(value);
 }
 
 int32_t meterNumber(double value) { return static_cast<int32_t>(std::lround(std::clamp(value, 1.0, 1024.0))); }
