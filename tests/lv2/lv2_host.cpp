@@ -22,7 +22,16 @@ LV2_URID UridMap::map(const char* uri)
 
 LV2_URID UridMap::mapUri(LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*>(handle)->map(uri); }
 
-World::World() : world(lilv_world_new()) { lilv_world_load_all(world); }
+World::World() : world(lilv_world_new())
+{
+#ifdef HOLLOWTIDE_LV2_BUNDLE
+    LilvNode* bundle = lilv_new_file_uri(world, nullptr, HOLLOWTIDE_LV2_BUNDLE "/");
+    lilv_world_load_bundle(world, bundle);
+    lilv_node_free(bundle);
+#else
+    lilv_world_load_all(world);
+#endif
+}
 
 World::~World() { lilv_world_free(world); }
 

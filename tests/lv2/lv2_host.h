@@ -29,7 +29,8 @@ private:
     LV2_Feature mapFeature;
 };
 
-// The lilv world with every bundle on LV2_PATH; the tests point it at the build tree.
+// The lilv world with every bundle on LV2_PATH, which the tests point at the build tree;
+// or with the build tree's bundle alone, where the tests say so.
 class World {
 public:
     World();
