@@ -73,7 +73,7 @@ TEST_P(RenderErrors, OneLineAndNothingTouched)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(folder.names(), before);
     EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
-    EXPECT_EQ(host_testing::fileBytes(folder.path("in.wav")), input);
+    EXPECT_TRUE(host_testing::fileBytes(folder.path("in.wav")) == input);
 }
 
 INSTANTIATE_TEST_SUITE_P(

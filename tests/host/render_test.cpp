@@ -244,8 +244,10 @@ TEST(State, SavedStateRendersTheSameAsTheSettingsItCameFrom)
                   .status,
               0);
     ASSERT_EQ(runHost({"render", folder.path("in.wav"), folder.path("plain.wav")}).status, 0);
-    EXPECT_EQ(host_testing::fileBytes(folder.path("loaded.wav")), host_testing::fileBytes(folder.path("set.wav")));
-    EXPECT_NE(host_testing::fileBytes(folder.path("plain.wav")), host_testing::fileBytes(folder.path("set.wav")));
+    // Samples, not bytes: a float WAV file's peak chunk carries the time it was written.
+    const std::vector<uint32_t> set = bitsOf(readAudio(folder.path("set.wav")).samples);
+    EXPECT_TRUE(bitsOf(readAudio(folder.path("loaded.wav")).samples) == set);
+    EXPECT_FALSE(bitsOf(readAudio(folder.path("plain.wav")).samples) == set);
     EXPECT_EQ(host_testing::fileBytes(folder.path("state.bin")).substr(0, 4), "MPCP");
 }
 
