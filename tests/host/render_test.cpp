@@ -117,15 +117,16 @@ TEST_P(RenderMatchesInProcess, BitForBit)
     input.samples = host_testing::testSignal(c.frames, c.channels, c.sampleRate);
     writeAudio(folder.path("in.wav"), input, kFloatWav);
 
-    std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path("out.wav"),
-                                          "--block", std::to_string(c.block),
-                                          "--tempo", std::to_string(c.transport.tempo),
-                                          "--start-beat", std::to_string(c.transport.startBeat)};
-    if (!c.transport.playing) arguments.push_back("--stopped");
+    // Settings first: each --set takes one text, so IN and OUT after them stay positional.
+    std::vector<std::string> arguments = {"render"};
     for (const TextSetting& setting : c.texts) {
         arguments.push_back("--set");
         arguments.push_back(setting.id + "=" + setting.text);
     }
+    arguments.insert(arguments.end(), {folder.path("in.wav"), folder.path("out.wav"), "--block", std::to_string(c.block),
+                                       "--tempo", std::to_string(c.transport.tempo), "--start-beat",
+                                       std::to_string(c.transport.startBeat)});
+    if (!c.transport.playing) arguments.push_back("--stopped");
     const HostRun run = runHost(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
