@@ -244,8 +244,9 @@ TEST(State, SavedStateRendersTheSameAsTheSettingsItCameFrom)
                   .status,
               0);
     ASSERT_EQ(runHost({"render", folder.path("in.wav"), folder.path("plain.wav")}).status, 0);
-    EXPECT_EQ(host_testing::fileBytes(folder.path("loaded.wav")), host_testing::fileBytes(folder.path("set.wav")));
-    EXPECT_NE(host_testing::fileBytes(folder.path("plain.wav")), host_testing::fileBytes(folder.path("set.wav")));
+    // The samples, not the files' bytes: a WAV file's peak chunk records when it was written.
+    EXPECT_EQ(readAudio(folder.path("loaded.wav")).samples, readAudio(folder.path("set.wav")).samples);
+    EXPECT_NE(readAudio(folder.path("plain.wav")).samples, readAudio(folder.path("set.wav")).samples);
     EXPECT_EQ(host_testing::fileBytes(folder.path("state.bin")).substr(0, 4), "MPCP");
 }
 
