@@ -44,6 +44,9 @@ public:
     hollowtide::PumpBlock beginPumpBlock(const rad::ProcessContext& context);
     void advancePumpClock(const hollowtide::PumpBlock& pump, const rad::ProcessContext& context);
 
+    // Runs the per-frame work with the given loops instead of the processor's own choice.
+    void useFrameLoops(const hollowtide::FrameLoops& loops);
+
     double currentSampleRate = 44100.0;
     double clockPosition = 0.0;
     float lastSmoothingMs = -1.0f;
@@ -56,4 +59,18 @@ public:
     float limiterMixTarget = 1.0f;
     float limiterMixCoef = 1.0f;
     hollowtide::W1Limiter w1Limiter = {};
+    const hollowtide::FrameLoops* frameLoops = &hollowtide::hostFrameLoops();
+
+private:
+    // Reads every value cell; what is derived from the values (plain values, gains, the
+    // limiter's targets, the pump's settings) is worked out again only when a cell changed
+    // bit for bit, or after prepare.
+    void refreshSettings();
+
+    uint32_t seenNormalized[hollowtide::kNumParams] = {};  // the bits of each value cell
+    bool settingsStale = true;
+    float plainValues[hollowtide::kNumParams] = {};
+    float outputTargetSetting = 1.0f;
+    float limiterMixSetting = 1.0f;
+    hollowtide::PumpBlock pumpSettings = {};
 };

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "effect/hollowtide.h"
 
@@ -8,15 +10,6 @@ namespace {
 
 constexpr float kGlideSeconds = 5.0f * 0.001f;
 static_assert(kGlideSeconds == 0.0050000004f);
-
-// The limiter and the gains see nothing but finite samples within ±32.
-float safeSample(float sample)
-{
-    if (!std::isfinite(sample)) return 0.0f;
-    if (sample < -32.0f) return -32.0f;
-    if (sample > 32.0f) return 32.0f;
-    return sample;
-}
 
 float decibelsToGain(float db)
 {
@@ -38,6 +31,7 @@ void HOLLOWTIDE::prepare(double rate, int32_t)
     outputCoef = glideCoef;
     limiterMixCoef = glideCoef;
     lastSmoothingMs = -1.0f;
+    settingsStale = true;
     reset();
 }
 
@@ -51,13 +45,50 @@ void HOLLOWTIDE::reset()
     lastSmoothingMs = -1.0f;
 }
 
+void HOLLOWTIDE::refreshSettings()
+{
+    // One read of every cell, then one comparison of all of them with the values behind
+    // the settings in use.
+    uint32_t now[kNumParams];
+    for (int32_t i = 0; i < kNumParams; ++i) {
+        now[i] = std::bit_cast<uint32_t>(paramValues[static_cast<size_t>(i)]->load(std::memory_order_relaxed));
+    }
+    if (!settingsStale && std::memcmp(now, seenNormalized, sizeof now) == 0) return;
+    for (int32_t i = 0; i < kNumParams; ++i) {
+        if (!settingsStale && now[i] == seenNormalized[i]) continue;
+        seenNormalized[i] = now[i];
+        plainValues[i] = params[static_cast<size_t>(i)].toPlain(std::bit_cast<float>(now[i]));
+    }
+    settingsStale = false;
+
+    PumpBlock& pump = pumpSettings;
+    pump.cycleLength = cycleLengthOf(plainValues[kRate]);
+    pump.cycleReciprocal = 1.0 / pump.cycleLength;
+    int exponent;
+    pump.cycleIsPowerOfTwo = std::frexp(pump.cycleLength, &exponent) == 0.5;
+    pump.phaseOffset = static_cast<double>(plainValues[kPhase]) * 0.01;
+    pump.holdFraction = plainValues[kHold] * 0.01f;
+    pump.recoverySpan = (1.0f - pump.holdFraction) * (plainValues[kRecovery] * 0.01f);
+    pump.duckFactor = (plainValues[kDepth] * -0.01f) * (plainValues[kMix] * 0.01f);
+    pump.shape = static_cast<int32_t>(lroundf(plainValues[kShape]));
+    for (int32_t k = 0; k < kNumCurvePoints; ++k) pump.points[k] = plainValues[kPoint1 + k] * 0.01f;
+
+    outputTargetSetting = decibelsToGain(plainValues[kOutput]);
+    limiterMixSetting = switchTarget(plainValues[kLimiter]);
+    w1Limiter.configure(plainValues[kThreshold], plainValues[kCeiling], plainValues[kRelease], currentSampleRate);
+}
+
+void HOLLOWTIDE::useFrameLoops(const FrameLoops& loops)
+{
+    frameLoops = &loops;
+    w1Limiter.frameLoops = &loops;
+}
+
 void HOLLOWTIDE::process(rad::ProcessContext& context)
 {
     const PumpBlock pump = beginPumpBlock(context);
-    outputTarget = decibelsToGain(getParameterPlain(kOutput));
-    limiterMixTarget = switchTarget(getParameterPlain(kLimiter));
-    w1Limiter.configure(getParameterPlain(kThreshold), getParameterPlain(kCeiling), getParameterPlain(kRelease),
-                        currentSampleRate);
+    outputTarget = outputTargetSetting;
+    limiterMixTarget = limiterMixSetting;
 
     float** const inputs = context.inputs;
     const float* const inLeft = inputs != nullptr && context.numInputs >= 1 ? inputs[0] : nullptr;
@@ -66,41 +97,9 @@ void HOLLOWTIDE::process(rad::ProcessContext& context)
     float* const outLeft = outputs != nullptr && context.numOutputs >= 1 ? outputs[0] : nullptr;
     float* const outRight = outputs != nullptr && context.numOutputs >= 2 ? outputs[1] : nullptr;
 
-    float crossfade[kMaxChunk];
-    float limiterLeft[kMaxChunk];
-    float limiterRight[kMaxChunk];
-    float limitedLeft[kMaxChunk];
-    float limitedRight[kMaxChunk];
-    float delayedLeft[kMaxChunk];
-    float delayedRight[kMaxChunk];
-
     for (int32_t start = 0; start < context.numSamples; start += kMaxChunk) {
         const int32_t count = context.numSamples - start < kMaxChunk ? context.numSamples - start : kMaxChunk;
-
-        // The whole chunk's input is read before any of its output is written, so
-        // buffers processed in place come out as separate ones would.
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t n = start + i;
-            pumpGain = smoothTowards(pumpGain, pump.rawGain(n), pumpCoef);
-            outputGain = smoothTowards(outputGain, outputTarget, outputCoef);
-            const float left = inLeft != nullptr ? inLeft[n] : 0.0f;
-            const float right = inRight != nullptr ? inRight[n] : left;
-            const float gain = pumpGain * outputGain;
-            limiterLeft[i] = gain * safeSample(left);
-            limiterRight[i] = gain * safeSample(right);
-            limiterMix = smoothTowards(limiterMix, limiterMixTarget, limiterMixCoef);
-            crossfade[i] = limiterMix;
-        }
-
-        w1Limiter.processChunk(limiterLeft, limiterRight, limitedLeft, limitedRight, delayedLeft, delayedRight, count);
-
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t n = start + i;
-            if (outLeft != nullptr) outLeft[n] = fmaf(crossfade[i], limitedLeft[i] - delayedLeft[i], delayedLeft[i]);
-            if (outRight != nullptr) {
-                outRight[n] = fmaf(crossfade[i], limitedRight[i] - delayedRight[i], delayedRight[i]);
-            }
-        }
+        frameLoops->effectChunk(*this, pump, inLeft, inRight, outLeft, outRight, start, count);
     }
 
     advancePumpClock(pump, context);

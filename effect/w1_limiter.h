@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "effect/frame_loops.h"
+
 namespace hollowtide {
 
 constexpr int32_t kLimiterDelay = 64;
@@ -13,12 +15,12 @@ struct W1Limiter {
     float inputScale;
     float outputScale;
     float releaseCoef;
-    float lastLevel;
-    float maxStage2[2];
-    float maxStage4[4];
-    float maxStage8[8];
-    float maxStage16[16];
-    float maxStage32[32];
+    // The window maximum, block-wise: the levels of the current lap of the rings (up to
+    // position), their running maximum, and for each position the maximum of the previous
+    // lap's levels from there to its end (suffixMax[64] is the neutral level 1).
+    float levels[kLimiterDelay];
+    float suffixMax[kLimiterDelay + 1];
+    float prefixMax;
     float envelopeHistory[kLimiterDelay];
     float sum38History[kLimiterDelay];
     float delayLeft[kLimiterDelay];
@@ -31,6 +33,7 @@ struct W1Limiter {
     float glideInputScale;
     float glideOutputScale;
     int32_t position;
+    const FrameLoops* frameLoops = &hostFrameLoops();
 
     // Back to the state of a fresh start: silent delay lines, empty sums, unity envelope,
     // and glide values that the next chunk takes over from the targets at once.

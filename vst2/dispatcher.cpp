@@ -75,13 +75,18 @@ intptr_t getParameterProperties(const rad::Plugin& plugin, int32_t index, void* 
         properties.flags = kVstParameterIsSwitch;
         break;
     case rad::ParamKind::Int:
-    case rad::ParamKind::Choice:
-        properties.flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
-        properties.minInteger = static_cast<int32_t>(info.min);
-        properties.maxInteger = static_cast<int32_t>(info.max);
-        properties.stepInteger = 1;
-        properties.largeStepInteger = 1;
+    case rad::ParamKind::Choice: {
+        // One whole number as a step of the normalized value. Hosts read integer limits as
+        // the raw range of what they send to setParameter, which would reach only the
+        // two ends of the range.
+        const float range = info.max - info.min;
+        const float step = range > 0.0f ? 1.0f / range : 1.0f;
+        properties.flags = kVstParameterUsesFloatStep;
+        properties.stepFloat = step;
+        properties.smallStepFloat = step;
+        properties.largeStepFloat = step;
         break;
+    }
     case rad::ParamKind::Float:
         break;
     }
@@ -125,12 +130,12 @@ intptr_t dispatch(AEffect* effect, rad::Plugin& plugin, int32_t opcode, int32_t 
     case effGetParamName:
         return getParamText(plugin, index, ptr, true);
     case effSetSampleRate:
-        plugin.sampleRate = static_cast<double>(opt);
-        plugin.prepared = false;
+        plugin.sampleRate.store(static_cast<double>(opt));
+        plugin.prepared.store(false);
         return 0;
     case effSetBlockSize:
-        plugin.maxBlockSize = static_cast<int32_t>(value);
-        plugin.prepared = false;
+        plugin.maxBlockSize.store(static_cast<int32_t>(value));
+        plugin.prepared.store(false);
         return 0;
     case effMainsChanged:
         if (value != 0) plugin.resume();

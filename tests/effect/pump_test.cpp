@@ -14,6 +14,17 @@ namespace {
 
 constexpr float kDefaultPoints[kNumCurvePoints] = {0.0f, 0.04f, 0.16f, 0.40f, 0.70f, 0.91f, 1.0f, 1.0f};
 
+// The frame loops' own curve and smoothing step, as this processor runs them.
+float curveValue(int32_t shape, const float (&points)[kNumCurvePoints], float u)
+{
+    return hostFrameLoops().curveValue(shape, points, u);
+}
+
+float smoothTowards(float g, float target, float coef)
+{
+    return hostFrameLoops().smoothTowards(g, target, coef);
+}
+
 rad::ProcessContext playingAt(double position, double tempo = 120.0)
 {
     rad::ProcessContext context;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -16,9 +17,10 @@ using effect_tests::EffectRig;
 
 namespace {
 
-uint64_t digestOfASession()
+uint64_t digestOfASession(const FrameLoops& loops)
 {
     EffectRig rig(48000.0);
+    rig.effect.useFrameLoops(loops);
     std::mt19937 generator(5);
     std::uniform_real_distribution<float> quiet(-1.0f, 1.0f), loud(-5.0f, 5.0f);
     std::vector<float> left(20000), right(20000), outLeft(300), outRight(300);
@@ -62,10 +64,33 @@ uint64_t digestOfASession()
     return digest;
 }
 
-TEST(SameBits, EveryTargetGivesTheSameOutput)
+// The loops that this processor can run: the baseline ones always, and the fused ones where
+// they exist and the processor has the instructions.
+std::vector<const FrameLoops*> runnableLoops()
 {
-    EXPECT_EQ(digestOfASession(), 0x2789fde4d42f8bc3ull)
-        << std::hex << "digest 0x" << digestOfASession();
+    std::vector<const FrameLoops*> loops = {&baseline::frameLoops};
+#ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
+    if (hostHasFusedMultiplyAdd()) loops.push_back(&fused::frameLoops);
+#endif
+    return loops;
+}
+
+TEST(SameBits, EveryTargetAndEveryPathGivesTheSameOutput)
+{
+    for (const FrameLoops* loops : runnableLoops()) {
+        SCOPED_TRACE(loops->name);
+        const uint64_t digest = digestOfASession(*loops);
+        EXPECT_EQ(digest, 0x2789fde4d42f8bc3ull) << std::hex << "digest 0x" << digest;
+    }
+}
+
+// The emulated runs name the loops that their processor model must choose, so that each
+// path is known to have run: HOLLOWTIDE_EXPECTED_LOOPS holds the name.
+TEST(SameBits, TheProcessorGetsTheLoopsItCanRun)
+{
+    const char* expected = std::getenv("HOLLOWTIDE_EXPECTED_LOOPS");
+    if (expected == nullptr) GTEST_SKIP() << "no expected loops named";
+    EXPECT_STREQ(hostFrameLoops().name, expected);
 }
 
 }  // namespace

@@ -251,6 +251,7 @@ TEST(DispatcherParameters, PropertiesPerKind)
     longName.name = digits(70);
     longName.automatable = false;
     made->addParameter(longName);
+    made->addParameter(rad::makeChoiceParam("single", "Single", {"Only"}, 0));
     DirectEffect effect(std::move(made));
 
     struct Case {
@@ -258,15 +259,14 @@ TEST(DispatcherParameters, PropertiesPerKind)
         std::string label;
         const char* shortLabel;
         int32_t flags;
-        int32_t minInteger;
-        int32_t maxInteger;
-        int32_t step;
+        float step;
     };
     const Case cases[] = {
-        {0, "Semitones", "Semiton", 10, -5, 10, 1},
-        {1, "Mode", "Mode", 10, 0, 6, 1},
-        {2, "Switch", "Switch", 1, 0, 0, 0},
-        {3, digits(63), "0123456", 0, 0, 0, 0},
+        {0, "Semitones", "Semiton", kVstParameterUsesFloatStep, 1.0f / (10.9f - -5.7f)},
+        {1, "Mode", "Mode", kVstParameterUsesFloatStep, 1.0f / 6.0f},
+        {2, "Switch", "Switch", kVstParameterIsSwitch, 0.0f},
+        {3, digits(63), "0123456", 0, 0.0f},
+        {4, "Single", "Single", kVstParameterUsesFloatStep, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -275,10 +275,9 @@ TEST(DispatcherParameters, PropertiesPerKind)
         std::strcpy(expected.label, c.label.c_str());
         std::strcpy(expected.shortLabel, c.shortLabel);
         expected.flags = c.flags;
-        expected.minInteger = c.minInteger;
-        expected.maxInteger = c.maxInteger;
-        expected.stepInteger = c.step;
-        expected.largeStepInteger = c.step;
+        expected.stepFloat = c.step;
+        expected.smallStepFloat = c.step;
+        expected.largeStepFloat = c.step;
         HostBuffer record(sizeof(VstParameterProperties) + 8);
         EXPECT_EQ(effect.dispatch(effGetParameterProperties, c.index, 0, record.ptr()), 1);
         EXPECT_EQ(std::memcmp(record.ptr(), &expected, sizeof expected), 0);

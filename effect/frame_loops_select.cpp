@@ -1,0 +1,31 @@
+#include "effect/frame_loops.h"
+
+#if defined(__arm__)
+#include <sys/auxv.h>
+#endif
+
+namespace hollowtide {
+
+#ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
+bool hostHasFusedMultiplyAdd()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return (getauxval(AT_HWCAP) & HWCAP_ARM_VFPv4) != 0;
+#endif
+}
+#endif
+
+const FrameLoops& hostFrameLoops()
+{
+#ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
+    static const FrameLoops& chosen = hostHasFusedMultiplyAdd() ? fused::frameLoops : baseline::frameLoops;
+    return chosen;
+#else
+    return baseline::frameLoops;
+#endif
+}
+
+}  // namespace hollowtide
