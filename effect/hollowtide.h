@@ -67,7 +67,7 @@ private:
     // bit for bit, or after prepare.
     void refreshSettings();
 
-    float seenNormalized[hollowtide::kNumParams] = {};
+    uint32_t seenNormalized[hollowtide::kNumParams] = {};  // the bits of each value cell
     bool settingsStale = true;
     float plainValues[hollowtide::kNumParams] = {};
     float outputTargetSetting = 1.0f;

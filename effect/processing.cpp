@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -46,15 +47,18 @@ void HOLLOWTIDE::reset()
 
 void HOLLOWTIDE::refreshSettings()
 {
-    bool changed = settingsStale;
+    // One read of every cell, then one comparison of all of them with the values behind
+    // the settings in use.
+    uint32_t now[kNumParams];
     for (int32_t i = 0; i < kNumParams; ++i) {
-        const float normalized = paramValues[static_cast<size_t>(i)]->load(std::memory_order_relaxed);
-        if (std::memcmp(&normalized, &seenNormalized[i], sizeof normalized) == 0 && !settingsStale) continue;
-        seenNormalized[i] = normalized;
-        plainValues[i] = params[static_cast<size_t>(i)].toPlain(normalized);
-        changed = true;
+        now[i] = std::bit_cast<uint32_t>(paramValues[static_cast<size_t>(i)]->load(std::memory_order_relaxed));
     }
-    if (!changed) return;
+    if (!settingsStale && std::memcmp(now, seenNormalized, sizeof now) == 0) return;
+    for (int32_t i = 0; i < kNumParams; ++i) {
+        if (!settingsStale && now[i] == seenNormalized[i]) continue;
+        seenNormalized[i] = now[i];
+        plainValues[i] = params[static_cast<size_t>(i)].toPlain(std::bit_cast<float>(now[i]));
+    }
     settingsStale = false;
 
     PumpBlock& pump = pumpSettings;

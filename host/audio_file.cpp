@@ -97,7 +97,7 @@ int outputFormat(int inputFormat, int channels, const std::string& container, co
     check.format = major | subtype;
     if (sf_format_check(&check)) return check.format;
     if (!bits.empty())
-        throw Failure(kExitUsage, "a " + (container.empty() ? std::string("file like the input") : container + " file") +
+        throw Failure(kExitUsage, (container.empty() ? std::string("the input's format") : "--format " + container) +
                                       " cannot hold --bits " + bits);
     // The container changed and cannot keep the input's samples: its usual ones.
     for (int fallback : {SF_FORMAT_PCM_24, SF_FORMAT_PCM_16, SF_FORMAT_VORBIS}) {

@@ -74,7 +74,8 @@ int main(int argc, char** argv)
         ->check(CLI::Range(1, 65536));
     render->add_option("--set", options.settings,
                        "set a parameter by id or name from a text the plug-in reads, e.g. --set rate=1/8 "
-                       "(repeatable; applied after --state)");
+                       "(repeatable; applied after --state)")
+        ->allow_extra_args(false);
     render->add_option("--state", options.stateIn, "load a state chunk file before rendering")->check(CLI::ExistingFile);
     render->add_option("--save-state", options.stateOut, "write the plug-in's state chunk after rendering");
     render->add_option("--format", options.format, "output container: wav, flac, aiff, ogg, w64, caf (default: IN's)");

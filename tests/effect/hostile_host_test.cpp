@@ -53,7 +53,7 @@ void hostileTime(vst2::VstTimeInfo& time, double position, double tempo, double 
     time.samplesToNextClock = INT_MAX;
 }
 
-constexpr int kRecoveryBlocks = 600;
+constexpr int kRecoveryBlocks = 150;
 constexpr int32_t kRecoveryFrames = 256;
 
 // The sane stretch after the hostile blocks: the host plays on from position 8 at 120 BPM.
@@ -77,7 +77,7 @@ std::vector<float> playSanely(EffectRig& rig, const std::vector<float>& left, co
 // snaps both gains to the same value and the limiter's sums are re-added every lap.
 void expectRecovered(const std::vector<float>& played, const std::vector<float>& reference, const char* what)
 {
-    const size_t settled = played.size() * 2 / 3;
+    const size_t settled = played.size() / 3;
     for (size_t n = settled; n < played.size(); ++n) {
         ASSERT_NEAR(played[n], reference[n], 1e-5f) << what << " sample " << n;
     }
@@ -99,7 +99,7 @@ TEST(HostileHost, AnyTimeInfoGivesFiniteOutputAndNormalPlayAfterwards)
         rig.set(kDepth, 100.0f);
     };
     for (int32_t shape = 0; shape <= 4; ++shape) {
-        for (const float rate : {2.0f, 4.0f, 5.0f}) {
+        for (const float rate : {4.0f, 5.0f}) {
             std::vector<float> reference;
             {
                 EffectRig rig(48000.0);

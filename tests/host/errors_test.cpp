@@ -73,7 +73,7 @@ TEST_P(RenderErrors, OneLineAndNothingTouched)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(folder.names(), before);
     EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
-    EXPECT_EQ(host_testing::fileBytes(folder.path("in.wav")), input);
+    EXPECT_TRUE(host_testing::fileBytes(folder.path("in.wav")) == input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownFormat", {"render", "@in.wav", "@out.wav", "--format", "mp4"}, 2,
                   "unknown format 'mp4'; use wav, flac, aiff, ogg, w64 or caf"},
         ErrorCase{"FormatCannotHoldBits", {"render", "@in.wav", "@out.wav", "--format", "flac", "--bits", "float"}, 2,
-                  "a flac file cannot hold --bits float"},
+                  "--format flac cannot hold --bits float"},
         ErrorCase{"BadBlockSize", {"render", "@in.wav", "@out.wav", "--block", "0"}, 2, "--block: .*"},
         ErrorCase{"NoOutput", {"render", "@in.wav"}, 2, "OUT is required.*"},
         ErrorCase{"NoCommand", {}, 2, "A subcommand is required.*"}),

@@ -117,15 +117,16 @@ TEST_P(RenderMatchesInProcess, BitForBit)
     input.samples = host_testing::testSignal(c.frames, c.channels, c.sampleRate);
     writeAudio(folder.path("in.wav"), input, kFloatWav);
 
-    std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path("out.wav"),
-                                          "--block", std::to_string(c.block),
-                                          "--tempo", std::to_string(c.transport.tempo),
-                                          "--start-beat", std::to_string(c.transport.startBeat)};
-    if (!c.transport.playing) arguments.push_back("--stopped");
+    // Settings first: each --set takes one text, so IN and OUT after them stay positional.
+    std::vector<std::string> arguments = {"render"};
     for (const TextSetting& setting : c.texts) {
         arguments.push_back("--set");
         arguments.push_back(setting.id + "=" + setting.text);
     }
+    arguments.insert(arguments.end(), {folder.path("in.wav"), folder.path("out.wav"), "--block", std::to_string(c.block),
+                                       "--tempo", std::to_string(c.transport.tempo), "--start-beat",
+                                       std::to_string(c.transport.startBeat)});
+    if (!c.transport.playing) arguments.push_back("--stopped");
     const HostRun run = runHost(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -244,8 +245,10 @@ TEST(State, SavedStateRendersTheSameAsTheSettingsItCameFrom)
                   .status,
               0);
     ASSERT_EQ(runHost({"render", folder.path("in.wav"), folder.path("plain.wav")}).status, 0);
-    EXPECT_EQ(host_testing::fileBytes(folder.path("loaded.wav")), host_testing::fileBytes(folder.path("set.wav")));
-    EXPECT_NE(host_testing::fileBytes(folder.path("plain.wav")), host_testing::fileBytes(folder.path("set.wav")));
+    // Samples, not bytes: a float WAV file's peak chunk carries the time it was written.
+    const std::vector<uint32_t> set = bitsOf(readAudio(folder.path("set.wav")).samples);
+    EXPECT_TRUE(bitsOf(readAudio(folder.path("loaded.wav")).samples) == set);
+    EXPECT_FALSE(bitsOf(readAudio(folder.path("plain.wav")).samples) == set);
     EXPECT_EQ(host_testing::fileBytes(folder.path("state.bin")).substr(0, 4), "MPCP");
 }
 

@@ -1,0 +1,162 @@
+#include "bench/bench_host.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace bench {
+namespace {
+
+// One transport for the whole process: every plug-in hears the same playing host.
+vst2::VstTimeInfo transport = {};
+
+intptr_t hostCallback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+{
+    switch (opcode) {
+    case vst2::audioMasterVersion:
+        return 2400;
+    case vst2::audioMasterGetTime:
+        return reinterpret_cast<intptr_t>(&transport);
+    default:
+        return 0;
+    }
+}
+
+bool containsThreshold(const char* name)
+{
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("thresh") != std::string::npos;
+}
+
+}  // namespace
+
+bool parseSignal(const std::string& name, Signal& signal)
+{
+    if (name == "noise") signal = Signal::Noise;
+    else if (name == "tone") signal = Signal::QuietTone;
+    else if (name == "silence") signal = Signal::Silence;
+    else if (name == "decay") signal = Signal::Decay;
+    else return false;
+    return true;
+}
+
+Plugin::~Plugin()
+{
+    if (effect != nullptr) {
+        effect->dispatcher(effect, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
+    }
+    if (library != nullptr) dlclose(library);
+}
+
+bool Plugin::open(const std::string& path, int32_t maxBlock, std::string& error)
+{
+    transport.sampleRate = kSampleRate;
+    transport.tempo = kTempo;
+    transport.timeSigNumerator = 4;
+    transport.timeSigDenominator = 4;
+    transport.flags = vst2::kVstTransportPlaying | vst2::kVstPpqPosValid | vst2::kVstTempoValid |
+                      vst2::kVstTimeSigValid;
+    name = path.substr(path.find_last_of('/') + 1);
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        error = dlerror();
+        return false;
+    }
+    using Entry = vst2::AEffect* (*)(vst2::HostCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    if (entry == nullptr) entry = reinterpret_cast<Entry>(dlsym(library, "main"));
+    effect = entry != nullptr ? entry(hostCallback) : nullptr;
+    if (effect == nullptr || effect->magic != vst2::kEffectMagic || effect->processReplacing == nullptr) {
+        error = "no VST 2.x effect with processReplacing";
+        effect = nullptr;
+        return false;
+    }
+    if (effect->numInputs < 2 || effect->numOutputs < 2) {
+        error = "not a stereo effect";
+        return false;
+    }
+    effect->dispatcher(effect, vst2::effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    effect->dispatcher(effect, vst2::effSetBlockSize, 0, maxBlock, nullptr, 0.0f);
+    effect->dispatcher(effect, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+    return true;
+}
+
+int Plugin::setThreshold(float thresholdDb)
+{
+    int set = 0;
+    for (int32_t index = 0; index < effect->numParams; ++index) {
+        char text[256] = {};
+        effect->dispatcher(effect, vst2::effGetParamName, index, 0, text, 0.0f);
+        if (!containsThreshold(text)) continue;
+        // Search the normalized range for the value whose display is nearest the wish.
+        float best = effect->getParameter(effect, index);
+        float bestDistance = INFINITY;
+        for (int step = 0; step <= 1000; ++step) {
+            const float value = static_cast<float>(step) / 1000.0f;
+            effect->setParameter(effect, index, value);
+            char display[256] = {};
+            effect->dispatcher(effect, vst2::effGetParamDisplay, index, 0, display, 0.0f);
+            char* end = nullptr;
+            const float shown = std::strtof(display, &end);
+            if (end == display) continue;
+            const float distance = std::fabs(shown - thresholdDb);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = value;
+            }
+        }
+        effect->setParameter(effect, index, best);
+        ++set;
+    }
+    return set;
+}
+
+void Plugin::process(float** in, float** out, int32_t frames)
+{
+    effect->processReplacing(effect, in, out, frames);
+}
+
+Buffers::Buffers(Signal kind, int32_t frames)
+    : left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames)), outLeft(static_cast<size_t>(frames)),
+      outRight(static_cast<size_t>(frames)), in{left.data(), right.data()}, out{outLeft.data(), outRight.data()},
+      signal(kind)
+{
+    std::mt19937 generator(1);
+    std::uniform_real_distribution<float> full(-1.0f, 1.0f);
+    for (size_t n = 0; n < left.size(); ++n) {
+        switch (signal) {
+        case Signal::Noise:
+        case Signal::Decay:
+            left[n] = full(generator);
+            right[n] = full(generator);
+            break;
+        case Signal::QuietTone:
+            left[n] = right[n] = 0.01f * std::sin(static_cast<float>(n) * 0.0576f);
+            break;
+        case Signal::Silence:
+            left[n] = right[n] = 0.0f;
+            break;
+        }
+    }
+}
+
+void Buffers::advance(int32_t frames)
+{
+    transport.ppqPos += frames * kTempo / (kSampleRate * 60.0);
+    transport.samplePos += frames;
+    if (signal != Signal::Decay) return;
+    // Falls by 60 dB a second, through the denormal range and on to zero.
+    const float fall = std::pow(0.001f, static_cast<float>(frames) / static_cast<float>(kSampleRate));
+    for (size_t n = 0; n < static_cast<size_t>(frames); ++n) {
+        left[n] *= fall;
+        right[n] *= fall;
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,58 @@
+// A minimal VST 2.x host for measuring plug-ins: loads a library, switches the effect on at
+// 48 kHz with a playing transport, lowers a limiter's threshold so that it limits, and
+// feeds it test signals block by block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vst2/interface.h"
+
+namespace bench {
+
+constexpr double kSampleRate = 48000.0;
+constexpr double kTempo = 120.0;
+
+enum class Signal { Noise, QuietTone, Silence, Decay };
+
+// Parses "noise", "tone", "silence" or "decay"; false for anything else.
+bool parseSignal(const std::string& name, Signal& signal);
+
+class Plugin {
+public:
+    Plugin() = default;
+    ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    // Loads the library and makes one effect, switched on for blocks of up to maxBlock
+    // frames; on failure says why in error.
+    bool open(const std::string& path, int32_t maxBlock, std::string& error);
+    // Sets every parameter whose name holds "threshold" to the value nearest thresholdDb
+    // that its display text shows; returns how many it set.
+    int setThreshold(float thresholdDb);
+    // One block of frames from in to out, with the transport moved on.
+    void process(float** in, float** out, int32_t frames);
+
+    vst2::AEffect* effect = nullptr;
+    std::string name;
+
+private:
+    void* library = nullptr;
+};
+
+// The two input channels of a test signal, long enough for any block, and the output.
+struct Buffers {
+    Buffers(Signal signal, int32_t frames);
+    // Moves the input on for the next block (the decay keeps falling).
+    void advance(int32_t frames);
+
+    std::vector<float> left, right, outLeft, outRight;
+    float* in[2];
+    float* out[2];
+    Signal signal;
+    float level = 1.0f;
+};
+
+}  // namespace bench
