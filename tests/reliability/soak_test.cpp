@@ -20,7 +20,9 @@ constexpr double kRate = 48000.0;
 constexpr uint64_t kFrames = static_cast<uint64_t>(kRate) * 600;
 constexpr int32_t kLongestBlock = 2048;
 
-TEST(Soak, TenMinutesOfRandomAutomationAndTransport)
+// holdHotInput: also hold the ceiling right after input beyond 12 dB over full scale,
+// which the limiter's float sums do not meet (1.03e-3 of the ceiling seen).
+void soak(bool holdHotInput)
 {
     testing_support::PluginLibrary library;
     Session music(library.entry), impulses(library.entry);
@@ -68,7 +70,7 @@ TEST(Soak, TenMinutesOfRandomAutomationAndTransport)
         for (int32_t n = 0; n < frames; ++n) {
             peak = std::max({peak, std::fabs(left[static_cast<size_t>(n)]), std::fabs(right[static_cast<size_t>(n)])});
         }
-        watch.heard(peak, frame + static_cast<uint64_t>(frames));
+        if (!holdHotInput) watch.heard(peak, frame + static_cast<uint64_t>(frames));
         const bool settled = watch.settled(frame);
         float* musicIn[2] = {left.data(), right.data()};
         float* musicOut[2] = {outLeft.data(), outRight.data()};
@@ -103,5 +105,10 @@ TEST(Soak, TenMinutesOfRandomAutomationAndTransport)
     EXPECT_GT(impulsesOut, impulsesIn / 2);
     EXPECT_GT(ceilingChecked, kFrames / 10);
 }
+
+TEST(Soak, TenMinutesOfRandomAutomationAndTransport) { soak(false); }
+
+// Fails: kept for the day the limiter's sums are made exact enough for the hottest input.
+TEST(Soak, DISABLED_TheCeilingHoldsAlsoRightAfterHotInput) { soak(true); }
 
 }  // namespace
