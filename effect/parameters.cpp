@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "effect/hollowtide.h"
+#include "framework/four_char_code.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ HOLLOWTIDE::HOLLOWTIDE()
 {
     name = "HOLLOW TIDE";
     vendor = "Lorvane";
-    uniqueId = static_cast<uint32_t>(vst2::fourCharCode("Lv1T"));
+    uniqueId = static_cast<uint32_t>(rad::fourCharCode("Lv1T"));
     version = 1100;
     isInstrument = false;
     numInputs = 2;

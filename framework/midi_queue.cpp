@@ -10,23 +10,11 @@ uint8_t midiMessageSize(uint8_t status)
     return 1;
 }
 
-void Plugin::queueMidiEvents(const vst2::VstEvents* events)
+bool Plugin::queueMidiInput(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    if (events == nullptr || events->numEvents < 1) return;
-    // Hosts allocate as many slots as they announce, beyond the two the record declares.
-    vst2::VstEvent* const* slots = events->events;
-    for (int32_t i = 0; i < events->numEvents; ++i) {
-        const vst2::VstEvent* event = slots[i];
-        if (event == nullptr || event->type != vst2::kVstMidiType) continue;
-        if (midiInputCount >= kMaxMidiEvents) return;
-        const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(event);
-        MidiEvent& queued = midiInput[midiInputCount++];
-        queued.deltaFrames = midi->deltaFrames < 0 ? 0 : midi->deltaFrames;
-        queued.status = static_cast<uint8_t>(midi->midiData[0]);
-        queued.data1 = static_cast<uint8_t>(midi->midiData[1]);
-        queued.data2 = static_cast<uint8_t>(midi->midiData[2]);
-        queued.size = midiMessageSize(queued.status);
-    }
+    if (midiInputCount >= kMaxMidiEvents) return false;
+    midiInput[midiInputCount++] = {deltaFrames < 0 ? 0 : deltaFrames, status, data1, data2, midiMessageSize(status)};
+    return true;
 }
 
 void Plugin::prepareMidiInput(int32_t numFrames)
@@ -51,22 +39,8 @@ bool Plugin::queueMidiOutput(const MidiEvent& event)
 
 void Plugin::flushMidiOutput()
 {
-    if (midiOutputCount == 0 || hostCallback == nullptr || effectRecord == nullptr || !sendsMidi) return;
-    for (int32_t i = 0; i < midiOutputCount; ++i) {
-        const MidiEvent& event = midiOutput[i];
-        vst2::VstMidiEvent& staged = midiOutputStaging[i];
-        staged = vst2::VstMidiEvent{};
-        staged.type = vst2::kVstMidiType;
-        staged.byteSize = sizeof(vst2::VstMidiEvent);
-        staged.deltaFrames = event.deltaFrames;
-        staged.midiData[0] = static_cast<char>(event.status);
-        staged.midiData[1] = static_cast<char>(event.data1);
-        staged.midiData[2] = static_cast<char>(event.data2);
-        midiOutputEvents.events[i] = reinterpret_cast<vst2::VstEvent*>(&staged);
-    }
-    midiOutputEvents.numEvents = midiOutputCount;
-    midiOutputEvents.reserved = 0;
-    hostCallback(effectRecord, vst2::audioMasterProcessEvents, 0, 0, &midiOutputEvents, 0.0f);
+    if (midiOutputCount == 0 || hostHooks.sendMidi == nullptr || !sendsMidi) return;
+    hostHooks.sendMidi(hostHooks.host, midiOutput, midiOutputCount);
     midiOutputCount = 0;
 }
 

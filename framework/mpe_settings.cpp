@@ -32,10 +32,8 @@ void setRole(Plugin& plugin, int32_t index, float plain)
 {
     if (plugin.getParameterPlain(index) == plain) return;
     plugin.setParameterPlain(index, plain);
-    if (plugin.hostCallback != nullptr && plugin.effectRecord != nullptr) {
-        plugin.hostCallback(plugin.effectRecord, vst2::audioMasterAutomate, index, 0, nullptr,
-                            plugin.getParameterNormalized(index));
-    }
+    const HostHooks& hooks = plugin.hostHooks;
+    if (hooks.parameterEdited != nullptr) hooks.parameterEdited(hooks.host, index, plugin.getParameterNormalized(index));
 }
 
 void readSettings(const Plugin& plugin, MpeSettings& record)

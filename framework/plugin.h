@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/host_hooks.h"
 #include "framework/midi_event.h"
 #include "framework/param_info.h"
 #include "framework/process_context.h"
-#include "vst2/interface.h"
 
 namespace rad {
 
@@ -21,16 +21,6 @@ struct Program {
     std::string name;
     std::vector<float> values;  // plain values in parameter index order
 };
-
-// Laid out like the host's event list, with room for a whole output queue.
-struct MidiOutputEvents {
-    int32_t numEvents;
-    intptr_t reserved;
-    vst2::VstEvent* events[kMaxMidiEvents];
-};
-static_assert(offsetof(MidiOutputEvents, numEvents) == offsetof(vst2::VstEvents, numEvents));
-static_assert(offsetof(MidiOutputEvents, reserved) == offsetof(vst2::VstEvents, reserved));
-static_assert(offsetof(MidiOutputEvents, events) == offsetof(vst2::VstEvents, events));
 
 using ParamCell = std::atomic<float>;
 static_assert(ParamCell::is_always_lock_free);
@@ -78,14 +68,16 @@ public:
     int32_t mpeRequest(int32_t type, void* ptr);
 
     // MIDI queues.
-    void queueMidiEvents(const vst2::VstEvents* events);
+    // From the adapter between blocks; false when the input queue is full. A negative
+    // offset counts as 0.
+    bool queueMidiInput(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2);
     void prepareMidiInput(int32_t numFrames);
     void flushMidiOutput();
     // For the effect during process; false when the output queue is full.
     bool queueMidiOutput(const MidiEvent& event);
 
-    vst2::AEffect* effectRecord = nullptr;
-    vst2::HostCallback hostCallback = nullptr;
+    // Set by the adapter when it creates the plug-in, before any other thread sees it.
+    HostHooks hostHooks;
     const char* name = "";
     const char* vendor = "";
     uint32_t uniqueId = 0;
@@ -119,8 +111,6 @@ public:
     int32_t midiInputCount = 0;
     MidiEvent midiOutput[kMaxMidiEvents] = {};
     int32_t midiOutputCount = 0;
-    vst2::VstMidiEvent midiOutputStaging[kMaxMidiEvents] = {};
-    MidiOutputEvents midiOutputEvents = {};
 
 private:
     void storeNormalized(int32_t index, float value);

@@ -3,17 +3,31 @@
 # installs the missing ones when run as root, otherwise names them and stops.
 set -eu
 
-packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest locales"
+packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest locales
+  libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst"
+
+# Libraries that the ARM builds link come from Debian's multiarch packages of the target.
+foreign_architectures="arm64 armhf"
+foreign_packages="libsndfile1-dev:arm64 libsndfile1-dev:armhf"
+
+missing_architectures=""
+for architecture in $foreign_architectures; do
+  dpkg --print-foreign-architectures | grep -qx "$architecture" || missing_architectures="$missing_architectures $architecture"
+done
 
 missing=""
-for package in $packages; do
+for package in $packages $foreign_packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $package"
   fi
 done
-[ -z "$missing" ] && exit 0
+[ -z "$missing" ] && [ -z "$missing_architectures" ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
+  for architecture in $missing_architectures; do
+    echo "Adding Debian architecture $architecture"
+    dpkg --add-architecture "$architecture"
+  done
   echo "Installing missing packages:$missing"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -24,5 +38,9 @@ fi
 
 echo "Missing Debian packages:$missing" >&2
 echo "Install them as root, then run this command again:" >&2
+for architecture in $missing_architectures; do
+  echo "  sudo dpkg --add-architecture $architecture" >&2
+done
+[ -n "$missing_architectures" ] && echo "  sudo apt-get update" >&2
 echo "  sudo apt-get install -y$missing" >&2
 exit 1

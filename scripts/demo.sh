@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds the plug-in for the three targets and shows each library and the identity it
-# reports when loaded as a host loads it (the ARM ones under qemu-user).
+# Builds the plug-in and hollowtide-host for the three targets, shows each library and
+# the identity it reports when loaded as a host loads it (the ARM ones under qemu-user),
+# then runs the demo: a loop made in code, rendered through the plug-in with three
+# settings, written to dist/demo with a picture of the levels.
 set -eu
 cd "$(dirname "$0")/.."
 # Run the builds as top-level ones, also when started from make.
@@ -11,14 +13,18 @@ jobs=$(nproc)
 native=$(uname -m)
 for preset in native arm64 armv7; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide plugin-info >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide-host >/dev/null
+  cmake --install "build/$preset" --prefix dist >/dev/null
 done
 
+# The identity part of `hollowtide-host info`, up to the parameter table.
 show() {
   library=$1; shift
   echo "$library ($(wc -c <"$library") bytes, $(readelf -h "$library" | sed -n 's/^ *Machine: *//p'))"
-  "$@" "$library"
+  "$@" info --plugin "$library" | sed -n '2,/^$/p'
 }
-show "dist/hollowtide-$native.so" build/native/plugin-info
-show dist/hollowtide-arm64.so qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/plugin-info
-show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf build/armv7/plugin-info
+show "dist/hollowtide-$native.so" dist/hollowtide-host
+show dist/hollowtide-arm64.so qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib dist/hollowtide-host-arm64
+show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH=/usr/arm-linux-gnueabihf/lib dist/hollowtide-host-armv7
+
+dist/hollowtide-host demo dist/demo

@@ -13,6 +13,7 @@ for preset in native arm64 armv7; do
   echo "=== $preset: configure and build"
   cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
+  cmake --install "build/$preset" --prefix dist >/dev/null
   echo "=== $preset: test"
   if ! ctest --preset "$preset" --parallel "$jobs"; then
     failed="$failed $preset"

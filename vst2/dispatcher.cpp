@@ -6,6 +6,7 @@
 #include "vst2/adapter.h"
 #include "vst2/copy_text.h"
 #include "vst2/dispatcher_identity.h"
+#include "vst2/host_link.h"
 
 namespace vst2 {
 namespace {
@@ -74,13 +75,18 @@ intptr_t getParameterProperties(const rad::Plugin& plugin, int32_t index, void* 
         properties.flags = kVstParameterIsSwitch;
         break;
     case rad::ParamKind::Int:
-    case rad::ParamKind::Choice:
-        properties.flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
-        properties.minInteger = static_cast<int32_t>(info.min);
-        properties.maxInteger = static_cast<int32_t>(info.max);
-        properties.stepInteger = 1;
-        properties.largeStepInteger = 1;
+    case rad::ParamKind::Choice: {
+        // One whole number as a step of the normalized value. Hosts read integer limits as
+        // the raw range of what they send to setParameter, which would reach only the
+        // two ends of the range.
+        const float range = info.max - info.min;
+        const float step = range > 0.0f ? 1.0f / range : 1.0f;
+        properties.flags = kVstParameterUsesFloatStep;
+        properties.stepFloat = step;
+        properties.smallStepFloat = step;
+        properties.largeStepFloat = step;
         break;
+    }
     case rad::ParamKind::Float:
         break;
     }
@@ -139,7 +145,7 @@ intptr_t dispatch(AEffect* effect, rad::Plugin& plugin, int32_t opcode, int32_t 
     case effSetChunk:
         return setChunk(plugin, value, ptr);
     case effProcessEvents:
-        plugin.queueMidiEvents(static_cast<const VstEvents*>(ptr));
+        queueMidiEvents(plugin, static_cast<const VstEvents*>(ptr));
         return 1;
     case effCanBeAutomated:
         return plugin.isParameterIndex(index) && paramAt(plugin, index).automatable ? 1 : 0;

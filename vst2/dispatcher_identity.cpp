@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vst2/copy_text.h"
+#include "vst2/interface.h"
 
 namespace vst2 {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "effect/hollowtide.h"
 #include "vst2/adapter.h"
+#include "vst2/host_link.h"
 
 // The C++ runtime is linked into the plug-in, and with it the runtime's emergency pool for
 // exceptions, which it never frees itself: give it back when the host unloads the library,
@@ -74,15 +75,14 @@ extern "C" vst2::AEffect* VSTPluginMain(vst2::HostCallback audioMaster)
             return nullptr;
         }
         rad::Plugin* plugin = new HOLLOWTIDE();
-        auto* record = static_cast<vst2::AEffect*>(std::calloc(1, sizeof(vst2::AEffect)));
-        if (record == nullptr) {
+        auto* instance = static_cast<vst2::Instance*>(std::calloc(1, sizeof(vst2::Instance)));
+        if (instance == nullptr) {
             delete plugin;
             return nullptr;
         }
-        vst2::fillEffectRecord(*record, *plugin);
-        plugin->effectRecord = record;
-        plugin->hostCallback = audioMaster;
-        return record;
+        vst2::fillEffectRecord(instance->record, *plugin);
+        vst2::connectHost(*instance, *plugin, audioMaster);
+        return &instance->record;
     } catch (...) {
         return nullptr;
     }

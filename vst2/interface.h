@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/four_char_code.h"
+
 namespace vst2 {
 
 struct AEffect;
@@ -21,13 +23,7 @@ using ProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** ou
 using SetParameterProc = void (*)(AEffect* effect, int32_t index, float value);
 using GetParameterProc = float (*)(AEffect* effect, int32_t index);
 
-constexpr int32_t fourCharCode(const char (&code)[5])
-{
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
-                                (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
-                                (static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
-                                static_cast<uint32_t>(static_cast<unsigned char>(code[3])));
-}
+using rad::fourCharCode;
 
 constexpr int32_t kEffectMagic = fourCharCode("VstP");
 static_assert(kEffectMagic == 0x56737450);

@@ -31,8 +31,6 @@ inline std::vector<float> noise(size_t frames, float peak, uint32_t seed)
 struct EffectRig {
     explicit EffectRig(double rate = 44100.0)
     {
-        effect.hostCallback = testing_support::FakeHost::callback;
-        effect.effectRecord = &record;
         effect.sampleRate = rate;
         host.hasTransport = true;
     }
@@ -83,8 +81,8 @@ struct EffectRig {
     }
 
     testing_support::FakeHost host;
-    vst2::AEffect record = {};
     HOLLOWTIDE effect;
+    testing_support::FakeHostLink link{effect};
     bool playing = false;
     double tempo = 120.0;
     double position = 0.0;

@@ -2,15 +2,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/flush_to_zero.h"
 #include "framework/plugin.h"
-#include "tests/support/fake_host.h"
 
 namespace {
-
-using testing_support::FakeHost;
 
 // Records the order of the driver's calls and what process saw.
 class DrivenPlugin : public rad::Plugin {
@@ -134,90 +132,6 @@ TEST(BlockDriver, PendingResetsRunOnceBeforeTheNextProcess)
     EXPECT_EQ(plugin.log, (std::vector<std::string>{"reset", "reset", "process"}));
 }
 
-class TransportTest : public testing::Test {
-protected:
-    TransportTest()
-    {
-        plugin.hostCallback = FakeHost::callback;
-        plugin.effectRecord = &record;
-        host.hasTransport = true;
-        host.timeInfo.samplePos = 4410.0;
-        host.timeInfo.tempo = 90.0;
-        host.timeInfo.ppqPos = 8.5;
-        host.timeInfo.barStartPos = 8.0;
-        host.timeInfo.cycleStartPos = 4.0;
-        host.timeInfo.cycleEndPos = 12.0;
-        host.timeInfo.timeSigNumerator = 7;
-        host.timeInfo.timeSigDenominator = 8;
-    }
-
-    FakeHost host;
-    vst2::AEffect record = {};
-    DrivenPlugin plugin;
-};
-
-TEST_F(TransportTest, TheTimeRequestIsMadeOncePerBlock)
-{
-    runBlock(plugin, 8);
-    ASSERT_EQ(host.countOf(vst2::audioMasterGetTime), 1);
-    const testing_support::HostCall& call = host.calls.back();
-    EXPECT_EQ(call.effect, &record);
-    EXPECT_EQ(call.index, 0);
-    EXPECT_EQ(call.value, 0x3E00);
-    EXPECT_EQ(call.ptr, nullptr);
-    EXPECT_EQ(call.opt, 0.0f);
-}
-
-TEST_F(TransportTest, FieldsFollowTheHostsFlags)
-{
-    host.timeInfo.flags = vst2::kVstTransportPlaying;
-    runBlock(plugin, 8);
-    const rad::ProcessContext& playingOnly = plugin.seen;
-    EXPECT_TRUE(playingOnly.hasTransport);
-    EXPECT_TRUE(playingOnly.isPlaying);
-    EXPECT_FALSE(playingOnly.isRecording || playingOnly.isCycleActive || playingOnly.tempoValid ||
-                 playingOnly.ppqValid);
-    EXPECT_EQ(playingOnly.tempo, 120.0);
-    EXPECT_EQ(playingOnly.ppqPosition, 0.0);
-    EXPECT_EQ(playingOnly.barStartPosition, 0.0);
-    EXPECT_EQ(playingOnly.cycleStart, 0.0);
-    EXPECT_EQ(playingOnly.cycleEnd, 0.0);
-    EXPECT_EQ(playingOnly.samplePosition, 4410.0);
-    EXPECT_EQ(playingOnly.timeSigNumerator, 4);
-    EXPECT_EQ(playingOnly.timeSigDenominator, 4);
-
-    host.timeInfo.flags = vst2::kVstTransportRecording | vst2::kVstTransportCycleActive | vst2::kVstTempoValid |
-                          vst2::kVstPpqPosValid | vst2::kVstBarsValid | vst2::kVstCyclePosValid |
-                          vst2::kVstTimeSigValid;
-    runBlock(plugin, 8);
-    const rad::ProcessContext& everything = plugin.seen;
-    EXPECT_FALSE(everything.isPlaying);
-    EXPECT_TRUE(everything.isRecording && everything.isCycleActive && everything.tempoValid && everything.ppqValid);
-    EXPECT_EQ(everything.tempo, 90.0);
-    EXPECT_EQ(everything.ppqPosition, 8.5);
-    EXPECT_EQ(everything.barStartPosition, 8.0);
-    EXPECT_EQ(everything.cycleStart, 4.0);
-    EXPECT_EQ(everything.cycleEnd, 12.0);
-    EXPECT_EQ(everything.timeSigNumerator, 7);
-    EXPECT_EQ(everything.timeSigDenominator, 8);
-}
-
-TEST_F(TransportTest, DefaultsWithoutAnAnswerOrAWayToAsk)
-{
-    host.hasTransport = false;
-    runBlock(plugin, 8);
-    EXPECT_FALSE(plugin.seen.hasTransport);
-    EXPECT_EQ(plugin.seen.tempo, 120.0);
-    EXPECT_EQ(plugin.seen.timeSigNumerator, 4);
-
-    host.hasTransport = true;
-    host.calls.clear();
-    plugin.effectRecord = nullptr;
-    runBlock(plugin, 8);
-    EXPECT_EQ(host.countOf(vst2::audioMasterGetTime), 0);
-    EXPECT_FALSE(plugin.seen.hasTransport);
-}
-
 TEST(BlockDriver, ContextCarriesTheBlockAndThePluginsCounts)
 {
     DrivenPlugin plugin;
@@ -266,30 +180,12 @@ TEST(BlockDriver, ClearsOnlyOutputsThatAreNotInputs)
     EXPECT_NO_THROW(plugin.processBlock(nullptr, nullptr, 4));
 }
 
-vst2::VstMidiEvent noteOn(int32_t deltaFrames, char note)
-{
-    vst2::VstMidiEvent event = {};
-    event.type = vst2::kVstMidiType;
-    event.byteSize = sizeof event;
-    event.deltaFrames = deltaFrames;
-    event.midiData[0] = static_cast<char>(0x90);
-    event.midiData[1] = note;
-    event.midiData[2] = 100;
-    return event;
-}
-
 TEST(BlockDriver, MidiInputIsSortedClampedAndEmptied)
 {
     DrivenPlugin plugin;
-    vst2::VstMidiEvent events[] = {noteOn(5, 60), noteOn(2, 61), noteOn(5, 62), noteOn(0, 63),
-                                   noteOn(300, 64), noteOn(-3, 65)};
-    struct {
-        int32_t numEvents;
-        intptr_t reserved;
-        vst2::VstEvent* events[6];
-    } list = {6, 0, {}};
-    for (int i = 0; i < 6; ++i) list.events[i] = reinterpret_cast<vst2::VstEvent*>(&events[i]);
-    plugin.queueMidiEvents(reinterpret_cast<vst2::VstEvents*>(&list));
+    for (const auto& [offset, note] : {std::pair{5, 60}, {2, 61}, {5, 62}, {0, 63}, {300, 64}, {-3, 65}}) {
+        ASSERT_TRUE(plugin.queueMidiInput(offset, 0x90, static_cast<uint8_t>(note), 100));
+    }
 
     runBlock(plugin, 256);
     ASSERT_EQ(plugin.seen.numEvents, 6);

@@ -59,8 +59,6 @@ public:
         mpePitchBendRangeParam = kBend;
         lockParam1 = kLock1;
         lockParam2 = kLock2;
-        effectRecord = &record;
-        hostCallback = FakeHost::callback;
     }
 
     void process(rad::ProcessContext&) override {}
@@ -76,8 +74,8 @@ public:
         changes.clear();
     }
 
-    vst2::AEffect record = {};
     std::vector<std::pair<int32_t, float>> changes;
+    testing_support::FakeHostLink link{*this};
 };
 
 rad::MpeSettings filledRecord()
@@ -190,7 +188,7 @@ TEST(MpeSettings, WriteNotifiesTheHostOfEachChangedParameterOnly)
     ASSERT_EQ(host.calls.size(), 2u);
     for (size_t k = 0; k < 2; ++k) {
         const testing_support::HostCall& call = host.calls[k];
-        EXPECT_EQ(call.effect, &plugin.record);
+        EXPECT_EQ(call.effect, plugin.link.record());
         EXPECT_EQ(call.opcode, vst2::audioMasterAutomate);
         EXPECT_EQ(call.index, changed[k].first);
         EXPECT_EQ(call.value, 0);
@@ -226,13 +224,9 @@ TEST(MpeSettings, SharedLockParameterIsSetOnce)
 TEST(MpeSettings, WriteWithoutAHostLinkStillApplies)
 {
     FakeHost host;
-    for (const bool withRecord : {false, true}) {
+    {
         MpePlugin plugin;
-        if (withRecord) {
-            plugin.hostCallback = nullptr;
-        } else {
-            plugin.effectRecord = nullptr;
-        }
+        vst2::connectHost(plugin.link.instance, plugin, nullptr);
         rad::MpeSettings settings = filledRecord();
         settings.enabled = 1;
         settings.zone = 0;

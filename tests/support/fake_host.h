@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/plugin.h"
+#include "vst2/host_link.h"
 #include "vst2/interface.h"
 
 namespace testing_support {
@@ -35,6 +37,15 @@ struct FakeHost {
     std::vector<std::vector<vst2::VstMidiEvent>> receivedEvents;
 
     int countOf(int32_t opcode) const;
+};
+
+// A plug-in connected to the FakeHost as VSTPluginMain connects it, with a record of its
+// own.
+struct FakeHostLink {
+    explicit FakeHostLink(rad::Plugin& plugin) { vst2::connectHost(instance, plugin, FakeHost::callback); }
+    vst2::AEffect* record() { return &instance.record; }
+
+    vst2::Instance instance = {};
 };
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include "framework/plugin.h"
 #include "tests/vst2/host_buffer.h"
 #include "vst2/adapter.h"
+#include "vst2/host_link.h"
 #include "vst2/interface.h"
 
 namespace {
@@ -93,10 +94,11 @@ class DirectEffect {
 public:
     explicit DirectEffect(std::unique_ptr<ProbePlugin> made) : probe(made.get())
     {
-        record = static_cast<AEffect*>(std::calloc(1, sizeof(AEffect)));
-        if (record == nullptr) throw std::bad_alloc();
+        auto* instance = static_cast<Instance*>(std::calloc(1, sizeof(Instance)));
+        if (instance == nullptr) throw std::bad_alloc();
+        record = &instance->record;
         fillEffectRecord(*record, *made.release());
-        probe->effectRecord = record;
+        connectHost(*instance, *probe, nullptr);
     }
     ~DirectEffect() { close(); }
     DirectEffect(const DirectEffect&) = delete;
@@ -249,6 +251,7 @@ TEST(DispatcherParameters, PropertiesPerKind)
     longName.name = digits(70);
     longName.automatable = false;
     made->addParameter(longName);
+    made->addParameter(rad::makeChoiceParam("single", "Single", {"Only"}, 0));
     DirectEffect effect(std::move(made));
 
     struct Case {
@@ -256,15 +259,14 @@ TEST(DispatcherParameters, PropertiesPerKind)
         std::string label;
         const char* shortLabel;
         int32_t flags;
-        int32_t minInteger;
-        int32_t maxInteger;
-        int32_t step;
+        float step;
     };
     const Case cases[] = {
-        {0, "Semitones", "Semiton", 10, -5, 10, 1},
-        {1, "Mode", "Mode", 10, 0, 6, 1},
-        {2, "Switch", "Switch", 1, 0, 0, 0},
-        {3, digits(63), "0123456", 0, 0, 0, 0},
+        {0, "Semitones", "Semiton", kVstParameterUsesFloatStep, 1.0f / (10.9f - -5.7f)},
+        {1, "Mode", "Mode", kVstParameterUsesFloatStep, 1.0f / 6.0f},
+        {2, "Switch", "Switch", kVstParameterIsSwitch, 0.0f},
+        {3, digits(63), "0123456", 0, 0.0f},
+        {4, "Single", "Single", kVstParameterUsesFloatStep, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -273,10 +275,9 @@ TEST(DispatcherParameters, PropertiesPerKind)
         std::strcpy(expected.label, c.label.c_str());
         std::strcpy(expected.shortLabel, c.shortLabel);
         expected.flags = c.flags;
-        expected.minInteger = c.minInteger;
-        expected.maxInteger = c.maxInteger;
-        expected.stepInteger = c.step;
-        expected.largeStepInteger = c.step;
+        expected.stepFloat = c.step;
+        expected.smallStepFloat = c.step;
+        expected.largeStepFloat = c.step;
         HostBuffer record(sizeof(VstParameterProperties) + 8);
         EXPECT_EQ(effect.dispatch(effGetParameterProperties, c.index, 0, record.ptr()), 1);
         EXPECT_EQ(std::memcmp(record.ptr(), &expected, sizeof expected), 0);

@@ -217,15 +217,15 @@ TEST_F(HollowtideDispatcher, ParameterPropertiesFollowTheKind)
         const char* label;
         const char* shortLabel;
         int32_t flags;
-        int32_t maxInteger;
+        float step;  // one choice in normalized units
     };
     const Case cases[] = {
-        {hollowtide::kRate, "Rate", "Rate", 10, 6},
-        {hollowtide::kShape, "Shape", "Shape", 10, 4},
-        {hollowtide::kPumpOn, "Pump On", "Pump On", 1, 0},
-        {hollowtide::kRunStopped, "Run Stopped", "Run Sto", 1, 0},
-        {hollowtide::kThreshold, "W1 Threshold", "W1 Thre", 0, 0},
-        {hollowtide::kDepth, "Depth", "Depth", 0, 0},
+        {hollowtide::kRate, "Rate", "Rate", kVstParameterUsesFloatStep, 1.0f / 6.0f},
+        {hollowtide::kShape, "Shape", "Shape", kVstParameterUsesFloatStep, 1.0f / 4.0f},
+        {hollowtide::kPumpOn, "Pump On", "Pump On", kVstParameterIsSwitch, 0.0f},
+        {hollowtide::kRunStopped, "Run Stopped", "Run Sto", kVstParameterIsSwitch, 0.0f},
+        {hollowtide::kThreshold, "W1 Threshold", "W1 Thre", 0, 0.0f},
+        {hollowtide::kDepth, "Depth", "Depth", 0, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -234,11 +234,9 @@ TEST_F(HollowtideDispatcher, ParameterPropertiesFollowTheKind)
         std::strcpy(expected.label, c.label);
         std::strcpy(expected.shortLabel, c.shortLabel);
         expected.flags = c.flags;
-        if (c.flags == 10) {
-            expected.maxInteger = c.maxInteger;
-            expected.stepInteger = 1;
-            expected.largeStepInteger = 1;
-        }
+        expected.stepFloat = c.step;
+        expected.smallStepFloat = c.step;
+        expected.largeStepFloat = c.step;
         HostBuffer record(sizeof(VstParameterProperties));
         EXPECT_EQ(effect.dispatch(effGetParameterProperties, c.index, 0, record.ptr()), 1);
         EXPECT_EQ(std::memcmp(record.ptr(), &expected, sizeof expected), 0);
@@ -249,6 +247,31 @@ TEST_F(HollowtideDispatcher, ParameterPropertiesFollowTheKind)
         EXPECT_TRUE(untouched(record));
     }
     EXPECT_EQ(effect.dispatch(effGetParameterProperties, 0, 0, nullptr), 0);
+}
+
+// A host that steps a control by the announced float step and sends k steps reaches
+// choice k, the middle ones included, and the saved chunk holds that choice.
+TEST_F(HollowtideDispatcher, HostSteppingByTheFloatStepReachesEveryChoice)
+{
+    const struct {
+        int32_t index;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {hollowtide::kRate, {"1/1", "1/2", "1/4", "1/8", "1/16", "1/8T", "1/4D"}},
+        {hollowtide::kShape, {"Gentle", "Classic", "Hard", "Swell", "Custom"}},
+    };
+    for (const auto& c : cases) {
+        HostBuffer record(sizeof(VstParameterProperties));
+        ASSERT_EQ(effect.dispatch(effGetParameterProperties, c.index, 0, record.ptr()), 1);
+        VstParameterProperties properties;
+        std::memcpy(&properties, record.ptr(), sizeof properties);
+        ASSERT_EQ(properties.flags, kVstParameterUsesFloatStep);
+        ASSERT_LT(properties.stepFloat, 1.0f);
+        for (size_t k = 0; k < c.shown.size(); ++k) {
+            effect->setParameter(effect.get(), c.index, static_cast<float>(k) * properties.stepFloat);
+            EXPECT_EQ(displayOf(effect, c.index), c.shown[k]) << c.index << " step " << k;
+        }
+    }
 }
 
 TEST_F(HollowtideDispatcher, GetChunkHandsOutThePluginsBytes)

@@ -1,0 +1,96 @@
+#include "host/aligned_render.h"
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "host/failure.h"
+
+namespace host {
+
+namespace {
+
+volatile std::sig_atomic_t interruptArrived = 0;
+
+void noteInterrupt(int) { interruptArrived = 1; }
+
+void checkPins(const vst2::AEffect& effect, int channels)
+{
+    if (effect.processReplacing == nullptr)
+        throw Failure(kExitBadPlugin, "the plug-in offers no processReplacing");
+    if (effect.numInputs < 1 || effect.numOutputs < 1)
+        throw Failure(kExitUsage, "the plug-in has " + std::to_string(effect.numInputs) + " inputs and " +
+                                      std::to_string(effect.numOutputs) + " outputs: it cannot process a file");
+    if (channels == 2 && (effect.numInputs < 2 || effect.numOutputs < 2))
+        throw Failure(kExitUsage, "the plug-in is mono: it cannot render a stereo file");
+}
+
+}  // namespace
+
+void stopRendersOnInterrupt()
+{
+    std::signal(SIGINT, noteInterrupt);
+    std::signal(SIGTERM, noteInterrupt);
+}
+
+void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameReader& read,
+                   const FrameWriter& write, const std::function<void(int64_t done)>& progress)
+{
+    const vst2::AEffect& effect = host.effect();
+    checkPins(effect, channels);
+    host.start();
+    int64_t latencyLeft = 0;
+    const int32_t block = host.blockSize();
+    const size_t blockFrames = static_cast<size_t>(block);
+    const size_t width = static_cast<size_t>(channels);
+
+    std::vector<std::vector<float>> inputs(static_cast<size_t>(effect.numInputs), std::vector<float>(blockFrames));
+    std::vector<std::vector<float>> outputs(static_cast<size_t>(effect.numOutputs), std::vector<float>(blockFrames));
+    std::vector<float*> inputPointers, outputPointers;
+    for (auto& channel : inputs) inputPointers.push_back(channel.data());
+    for (auto& channel : outputs) outputPointers.push_back(channel.data());
+    std::vector<float> interleavedIn(blockFrames * width), interleavedOut(blockFrames * width);
+
+    bool inputEnded = false;
+    bool latencyKnown = false;
+    int64_t written = 0;
+    while (written < frames) {
+        if (interruptArrived != 0) throw Failure(kExitInterrupted, "interrupted");
+        // Every block is a whole one; past the end of the input it is silence.
+        const int64_t got = inputEnded ? 0 : read(interleavedIn.data(), block);
+        if (got < block) inputEnded = true;
+        std::fill(interleavedIn.begin() + static_cast<ptrdiff_t>(got * channels), interleavedIn.end(), 0.0f);
+        // Side-chain and further pins stay silent.
+        for (size_t pin = 0; pin < std::min<size_t>(inputs.size(), 2); ++pin) {
+            const size_t source = std::min(pin, width - 1);
+            for (size_t frame = 0; frame < blockFrames; ++frame)
+                inputs[pin][frame] = interleavedIn[frame * width + source];
+        }
+        host.process(inputPointers.data(), outputPointers.data(), block);
+        // Read after the first block: some plug-ins settle their latency only then.
+        if (!latencyKnown) {
+            latencyLeft = std::max<int32_t>(effect.initialDelay, 0);
+            latencyKnown = true;
+        }
+
+        const size_t skipped = static_cast<size_t>(std::min<int64_t>(latencyLeft, block));
+        latencyLeft -= static_cast<int64_t>(skipped);
+        const size_t count = static_cast<size_t>(std::min<int64_t>(block - static_cast<int64_t>(skipped), frames - written));
+        for (size_t k = 0; k < count; ++k) {
+            const size_t frame = skipped + k;
+            if (channels == 2) {
+                interleavedOut[2 * k] = outputs[0][frame];
+                interleavedOut[2 * k + 1] = outputs[1][frame];
+            } else {
+                interleavedOut[k] = outputs.size() >= 2 ? 0.5f * (outputs[0][frame] + outputs[1][frame]) : outputs[0][frame];
+            }
+        }
+        if (count > 0) write(interleavedOut.data(), static_cast<int64_t>(count));
+        written += static_cast<int64_t>(count);
+        progress(written);
+    }
+    host.stop();
+}
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// Streams audio through an effect so that the output lines up with the input: the
+// effect's reported latency is cut from the start and its tail is flushed with silence,
+// so exactly as many frames come out as go in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "host/effect_host.h"
+
+namespace host {
+
+// Reads up to the given number of interleaved frames and answers how many it read;
+// fewer means the input has ended.
+using FrameReader = std::function<int64_t(float* interleaved, int64_t frames)>;
+using FrameWriter = std::function<void(const float* interleaved, int64_t frames)>;
+
+// Renders frames frames of a mono or stereo signal. A mono signal feeds both inputs of a
+// stereo effect and comes back as the mean of its two outputs. Throws Failure when the
+// effect's pins cannot carry the signal, or when an interrupt arrives.
+void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameReader& read,
+                   const FrameWriter& write, const std::function<void(int64_t done)>& progress);
+
+// Makes SIGINT and SIGTERM end a render at its next block instead of killing the process,
+// so that it cleans up behind itself.
+void stopRendersOnInterrupt();
+
+}  // namespace host

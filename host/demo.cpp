@@ -1,0 +1,159 @@
+#include "host/demo.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "host/aligned_render.h"
+#include "host/audio_file.h"
+#include "host/demo_loop.h"
+#include "host/effect_host.h"
+#include "host/failure.h"
+#include "host/level_plot.h"
+#include "host/levels.h"
+#include "host/parameters.h"
+#include "host/replacing_file.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr int kBars = 4;
+constexpr int32_t kBlockSize = 512;
+constexpr double kWindowSeconds = 0.02;
+// The picture and the duck measurement look at bars 2 and 3, once everything has settled.
+constexpr int kFirstShownBar = 2;
+constexpr int kShownBars = 2;
+// Below this the duck is silence, and the number says nothing more.
+constexpr double kDeepestShownDuck = -60.0;
+
+struct Setting {
+    std::string file;
+    std::string label;
+    std::string colour;
+    std::vector<std::string> texts;  // ID=TEXT
+};
+
+const std::vector<Setting>& settings()
+{
+    static const std::vector<Setting> all = {
+        {"default.wav", "defaults: 1/4 Classic, depth 75 %", "#1f5fbf", {}},
+        {"eighth-hard.wav", "1/8 Hard, depth 100 %", "#d9541e", {"rate=1/8", "shape=Hard", "depth=100"}},
+        {"dotted-swell.wav", "1/4D Swell, limiter driven 12 dB", "#2e9e44",
+         {"rate=1/4D", "shape=Swell", "threshold=-12"}},
+    };
+    return all;
+}
+
+struct Rendered {
+    std::vector<float> samples;
+    int32_t latency = 0;
+};
+
+Rendered renderSetting(const PluginLibrary& library, const std::vector<float>& input, const Setting& setting)
+{
+    EffectHost host(library, kSampleRate, kBlockSize, TransportSettings{kDemoTempo, 0.0, true});
+    const PluginDescription description = describe(host);
+    for (const std::string& text : setting.texts) {
+        const size_t equals = text.find('=');
+        setFromText(host, findParameter(description.parameters, text.substr(0, equals)), text.substr(equals + 1));
+    }
+    Rendered rendered;
+    rendered.samples.reserve(input.size());
+    size_t position = 0;
+    const int64_t frames = static_cast<int64_t>(input.size() / 2);
+    renderAligned(
+        host, 2, frames,
+        [&](float* interleaved, int64_t count) {
+            const size_t taken = std::min(input.size() - position, static_cast<size_t>(count) * 2);
+            std::copy_n(input.begin() + static_cast<ptrdiff_t>(position), taken, interleaved);
+            position += taken;
+            return static_cast<int64_t>(taken / 2);
+        },
+        [&](const float* interleaved, int64_t count) {
+            rendered.samples.insert(rendered.samples.end(), interleaved, interleaved + 2 * count);
+        },
+        [](int64_t) {});
+    rendered.latency = host.effect().initialDelay;
+    return rendered;
+}
+
+void writeWav(const std::string& path, const std::vector<float>& samples)
+{
+    ReplacingFile file(path);
+    AudioFile audio = AudioFile::write(file.temporaryPath(), static_cast<int>(kSampleRate), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    audio.writeFrames(samples.data(), static_cast<int64_t>(samples.size() / 2));
+    audio.close();
+    file.commit();
+}
+
+std::vector<double> shownBars(const std::vector<double>& levels)
+{
+    const double windowsPerBar = 4 * 60.0 / kDemoTempo / kWindowSeconds;
+    const auto first = static_cast<ptrdiff_t>((kFirstShownBar - 1) * windowsPerBar);
+    const auto count = static_cast<ptrdiff_t>(kShownBars * windowsPerBar);
+    return std::vector<double>(levels.begin() + first, levels.begin() + first + count);
+}
+
+// How far the gain dips: the spread of output level over input level, window by window.
+double duckDepthDb(const std::vector<double>& inputLevels, const std::vector<double>& outputLevels)
+{
+    double highest = -1e9, lowest = 1e9;
+    for (size_t i = 0; i < inputLevels.size(); ++i) {
+        const double gain = outputLevels[i] - inputLevels[i];
+        highest = std::max(highest, gain);
+        lowest = std::min(lowest, gain);
+    }
+    return lowest - highest;
+}
+
+}  // namespace
+
+void runDemo(const std::string& pluginPath, const std::string& folder, std::FILE* out)
+{
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        throw Failure(kExitFailed, "cannot make folder " + folder + ": " + std::strerror(errno));
+    PluginLibrary library(pluginPath);
+    const std::vector<float> input = demoLoop(kSampleRate, kBars);
+    const size_t window = static_cast<size_t>(kWindowSeconds * kSampleRate);
+    const std::vector<double> inputLevels = shownBars(windowLevelsDb(input, 2, window));
+    writeWav(folder + "/input.wav", input);
+
+    std::vector<LevelCurve> curves = {{"input", "#9a9a9a", inputLevels}};
+    std::vector<std::string> lines;
+    int32_t latency = 0;
+    for (const Setting& setting : settings()) {
+        const Rendered rendered = renderSetting(library, input, setting);
+        latency = rendered.latency;
+        const std::vector<double> levels = shownBars(windowLevelsDb(rendered.samples, 2, window));
+        writeWav(folder + "/" + setting.file, rendered.samples);
+        curves.push_back({setting.label, setting.colour, levels});
+        const double duck = duckDepthDb(inputLevels, levels);
+        char duckText[32];
+        std::snprintf(duckText, sizeof duckText, duck < kDeepestShownDuck ? "< %.0f dB" : "%.1f dB",
+                      duck < kDeepestShownDuck ? kDeepestShownDuck : duck);
+        char line[512];
+        std::snprintf(line, sizeof line, "  %-34s %6.1f dBFS  %9s  %s/%s", setting.label.c_str(), peakDb(rendered.samples),
+                      duckText, folder.c_str(), setting.file.c_str());
+        lines.push_back(line);
+    }
+    const std::string picture = folder + "/levels.svg";
+    const std::string svg = levelPlotSvg(curves, {kWindowSeconds, 60.0 / kDemoTempo, kFirstShownBar,
+                                                  "Input and output level, bars 2 and 3 at 120 BPM"});
+    writeWholeFile(picture, svg.data(), svg.size());
+
+    std::fprintf(out, "Demo: %d bars at %.0f BPM, %.0f Hz stereo (a held chord and a kick on every beat) through %s\n",
+                 kBars, kDemoTempo, kSampleRate, pluginPath.c_str());
+    std::fprintf(out, "Latency %d frames (%.2f ms), compensated: every output lines up with the input.\n", latency,
+                 latency * 1000.0 / kSampleRate);
+    std::fprintf(out, "  %-34s %6s       %9s\n", "", "peak", "duck");
+    std::fprintf(out, "  %-34s %6.1f dBFS  %9s  %s/input.wav\n", "input", peakDb(input), "", folder.c_str());
+    for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+    std::fprintf(out, "Picture: %s (open it in a web browser or an image viewer)\n", picture.c_str());
+}
+
+}  // namespace host

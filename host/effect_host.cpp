@@ -1,0 +1,156 @@
+#include "host/effect_host.h"
+
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// Host requests beyond the ones the records declare, with their published numbers.
+enum MoreHostOpcodes : int32_t {
+    audioMasterGetSampleRate = 16,
+    audioMasterGetBlockSize = 17,
+    audioMasterGetVendorString = 32,
+    audioMasterGetProductString = 33,
+    audioMasterGetVendorVersion = 34,
+    audioMasterCanDo = 37,
+};
+
+constexpr int32_t kToolRequest = vst2::fourCharCode("MPcs");
+constexpr intptr_t kToolDescriptor = 1;
+
+// The instance being driven: set before VSTPluginMain runs, since the plug-in may call
+// back before the host has its record.
+EffectHost* activeHost = nullptr;
+Transport* activeTransport = nullptr;
+double activeSampleRate = 0.0;
+int32_t activeBlockSize = 0;
+
+void copyOut(void* ptr, const char* text, size_t room)
+{
+    if (ptr == nullptr) return;
+    std::strncpy(static_cast<char*>(ptr), text, room - 1);
+    static_cast<char*>(ptr)[room - 1] = '\0';
+}
+
+}  // namespace
+
+intptr_t EffectHost::callback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float)
+{
+    switch (opcode) {
+    case vst2::audioMasterVersion: return 2400;
+    case vst2::audioMasterGetTime:
+        return activeTransport != nullptr ? reinterpret_cast<intptr_t>(&activeTransport->now()) : 0;
+    case audioMasterGetSampleRate: return static_cast<intptr_t>(activeSampleRate);
+    case audioMasterGetBlockSize: return activeBlockSize;
+    case audioMasterGetVendorString: copyOut(ptr, "Lorvane", 64); return 1;
+    case audioMasterGetProductString: copyOut(ptr, "hollowtide-host", 64); return 1;
+    case audioMasterGetVendorVersion: return 1100;
+    case audioMasterCanDo:
+        return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "sendVstTimeInfo") == 0 ? 1 : 0;
+    default: return 0;
+    }
+}
+
+namespace {
+
+vst2::HostCallback registerHost(EffectHost* host, Transport* transport, double sampleRate, int32_t blockSize,
+                                vst2::HostCallback callback)
+{
+    if (activeHost != nullptr) throw std::logic_error("one plug-in instance at a time");
+    activeHost = host;
+    activeTransport = transport;
+    activeSampleRate = sampleRate;
+    activeBlockSize = blockSize;
+    return callback;
+}
+
+}  // namespace
+
+EffectHost::EffectHost(const PluginLibrary& library, double rate, int32_t blockSize,
+                       const TransportSettings& settings)
+    : sampleRate(rate), maxBlock(blockSize), transport(rate, settings),
+      instance(library.entry(), registerHost(this, &transport, rate, blockSize, &EffectHost::callback))
+{
+    try {
+        if (instance.get() == nullptr)
+            throw LoadError(library.path() + " is not a VST 2.x plug-in: VSTPluginMain made no effect");
+        if (instance->magic != vst2::kEffectMagic) {
+            // A record of unknown layout: its dispatcher cannot be trusted with effClose.
+            instance.abandon();
+            throw LoadError(library.path() + " is not a VST 2.x plug-in: its effect record has no 'VstP' mark");
+        }
+        dispatch(vst2::effOpen);
+        dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+        dispatch(vst2::effSetBlockSize, 0, maxBlock);
+    } catch (...) {
+        instance.close();
+        activeHost = nullptr;
+        activeTransport = nullptr;
+        throw;
+    }
+}
+
+EffectHost::~EffectHost()
+{
+    stop();
+    instance.close();
+    activeHost = nullptr;
+    activeTransport = nullptr;
+}
+
+void EffectHost::start()
+{
+    if (running) return;
+    dispatch(vst2::effMainsChanged, 0, 1);
+    dispatch(vst2::effStartProcess);
+    running = true;
+}
+
+void EffectHost::stop()
+{
+    if (!running) return;
+    dispatch(vst2::effStopProcess);
+    dispatch(vst2::effMainsChanged, 0, 0);
+    running = false;
+}
+
+void EffectHost::process(float** inputs, float** outputs, int32_t frames)
+{
+    instance->processReplacing(instance.get(), inputs, outputs, frames);
+    transport.advance(frames);
+}
+
+std::optional<std::string> EffectHost::descriptorJson() const
+{
+    const char* json = nullptr;
+    const intptr_t length = dispatch(vst2::effVendorSpecific, kToolRequest, kToolDescriptor, &json);
+    if (length <= 0 || json == nullptr) return std::nullopt;
+    return std::string(json, static_cast<size_t>(length));
+}
+
+std::vector<char> EffectHost::state() const
+{
+    void* data = nullptr;
+    const intptr_t size = dispatch(vst2::effGetChunk, 0, 0, &data);
+    if (size <= 0 || data == nullptr) return {};
+    const char* bytes = static_cast<const char*>(data);
+    return std::vector<char>(bytes, bytes + size);
+}
+
+bool EffectHost::loadState(const std::vector<char>& bytes) const
+{
+    std::vector<char> copy = bytes;
+    return dispatch(vst2::effSetChunk, 0, static_cast<intptr_t>(copy.size()), copy.data()) != 0;
+}
+
+std::string EffectHost::text(int32_t opcode, int32_t index) const
+{
+    // Plug-ins often write past the published lengths; give them plenty of room.
+    char buffer[512] = {};
+    dispatch(opcode, index, 0, buffer);
+    buffer[sizeof buffer - 1] = '\0';
+    return buffer;
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// What ends a command early: one line for the user and the exit status that goes with it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+enum ExitStatus : int {
+    kExitFailed = 1,     // a file could not be read or written, or the plug-in refused something
+    kExitUsage = 2,      // the command line asks for something that cannot be done
+    kExitBadPlugin = 3,  // the library is no VST 2.x plug-in for this processor
+    kExitInterrupted = 130,
+};
+
+struct Failure : std::runtime_error {
+    Failure(ExitStatus exitStatus, const std::string& message) : std::runtime_error(message), status(exitStatus) {}
+    ExitStatus status;
+};
+
+}  // namespace host

@@ -1,0 +1,113 @@
+// hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
+// audio files through it.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "host/aligned_render.h"
+#include "host/demo.h"
+#include "host/failure.h"
+#include "host/info.h"
+#include "host/plugin_loader.h"
+#include "host/render.h"
+
+namespace {
+
+// The library built with this program: the one beside it where it was installed with
+// it, else the one in its build folder.
+std::string defaultPlugin()
+{
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string beside(self, static_cast<size_t>(length));
+        beside = beside.substr(0, beside.rfind('/') + 1) + HOLLOWTIDE_PLUGIN_NAME;
+        if (access(beside.c_str(), R_OK) == 0) return beside;
+    }
+    return HOLLOWTIDE_PLUGIN_PATH;
+}
+
+int fail(int status, std::string message)
+{
+    for (char& c : message)
+        if (c == '\n') c = ' ';
+    std::fprintf(stderr, "hollowtide-host: %s\n", message.c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Loads a VST 2.x effect as a host does: shows what it is, renders audio files through it, "
+                 "and plays the HOLLOW TIDE demo."};
+    app.name("hollowtide-host");
+    app.set_version_flag("--version", "hollowtide-host " HOLLOWTIDE_VERSION);
+    app.require_subcommand(1);
+    app.footer("Exit status: 0 done, 1 a file or the plug-in failed, 2 a bad command line, 3 not a VST 2.x plug-in "
+               "for this processor.");
+
+    std::string plugin = defaultPlugin();
+    const std::string pluginHelp = "the VST 2.x plug-in library (default: " + plugin + ")";
+
+    CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
+    bool asJson = false;
+    info->add_option("--plugin", plugin, pluginHelp);
+    info->add_flag("--json", asJson, "print JSON");
+
+    CLI::App* render = app.add_subcommand("render", "render an audio file through the plug-in");
+    host::RenderOptions options;
+    render->add_option("IN", options.input, "the mono or stereo audio file to read (never written)")->required();
+    render->add_option("OUT", options.output, "the file to write: IN's length, rate and channels, aligned with it")
+        ->required();
+    render->add_option("--plugin", plugin, pluginHelp);
+    render->add_option("--tempo", options.transport.tempo, "tempo in BPM (default 120)")
+        ->check(CLI::Range(1.0, 999.0));
+    render->add_option("--start-beat", options.transport.startBeat,
+                       "quarter notes from the song's start at the first frame (default 0)")
+        ->check(CLI::NonNegativeNumber);
+    bool stopped = false;
+    render->add_flag("--stopped", stopped, "the transport stands still instead of playing");
+    render->add_option("--block", options.blockSize, "frames per processing block (default 512)")
+        ->check(CLI::Range(1, 65536));
+    render->add_option("--set", options.settings,
+                       "set a parameter by id or name from a text the plug-in reads, e.g. --set rate=1/8 "
+                       "(repeatable; applied after --state)")
+        ->allow_extra_args(false);
+    render->add_option("--state", options.stateIn, "load a state chunk file before rendering")->check(CLI::ExistingFile);
+    render->add_option("--save-state", options.stateOut, "write the plug-in's state chunk after rendering");
+    render->add_option("--format", options.format, "output container: wav, flac, aiff, ogg, w64, caf (default: IN's)");
+    render->add_option("--bits", options.bits, "output samples: 8, 16, 24, 32, float, double (default: IN's)");
+
+    CLI::App* demo = app.add_subcommand("demo", "render the demo loop with three settings; write audio and a picture");
+    std::string folder = "hollowtide-demo";
+    demo->add_option("DIR", folder, "the folder for the files (default: hollowtide-demo)");
+    demo->add_option("--plugin", plugin, pluginHelp);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);
+        return fail(host::kExitUsage, error.what());
+    }
+
+    try {
+        if (info->parsed()) host::printInfo(plugin, asJson, stdout);
+        if (render->parsed()) {
+            options.plugin = plugin;
+            options.transport.playing = !stopped;
+            host::stopRendersOnInterrupt();
+            host::render(options);
+        }
+        if (demo->parsed()) host::runDemo(plugin, folder, stdout);
+    } catch (const host::Failure& failure) {
+        return fail(failure.status, failure.what());
+    } catch (const host::LoadError& error) {
+        return fail(host::kExitBadPlugin, error.what());
+    } catch (const std::exception& error) {
+        return fail(host::kExitFailed, error.what());
+    }
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "host/parameters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "host/failure.h"
+
+namespace host {
+
+namespace {
+
+bool equalIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string joined(const std::vector<std::string>& texts)
+{
+    std::string result;
+    for (const std::string& text : texts) result += (result.empty() ? "" : ", ") + text;
+    return result;
+}
+
+// Fills in what the descriptor says; a descriptor that does not parse is ignored, as if
+// the plug-in had given none.
+void applyDescriptor(const std::string& text, std::vector<Parameter>& parameters)
+{
+    const nlohmann::json descriptor = nlohmann::json::parse(text, nullptr, false);
+    if (descriptor.is_discarded() || !descriptor.contains("params") || !descriptor["params"].is_array()) return;
+    for (const nlohmann::json& entry : descriptor["params"]) {
+        const int64_t index = entry.value("index", int64_t{-1});
+        if (index < 0 || index >= static_cast<int64_t>(parameters.size())) continue;
+        Parameter& parameter = parameters[static_cast<size_t>(index)];
+        parameter.id = entry.value("id", "");
+        parameter.unit = entry.value("unit", parameter.unit);
+        parameter.kind = entry.value("kind", "");
+        if (entry.contains("min") && entry["min"].is_number()) parameter.min = entry["min"].get<double>();
+        if (entry.contains("max") && entry["max"].is_number()) parameter.max = entry["max"].get<double>();
+        if (entry.contains("default") && entry["default"].is_number())
+            parameter.defaultValue = entry["default"].get<double>();
+        if (entry.contains("choices") && entry["choices"].is_array())
+            for (const nlohmann::json& choice : entry["choices"])
+                if (choice.is_string()) parameter.choices.push_back(choice.get<std::string>());
+    }
+}
+
+}  // namespace
+
+std::string formatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+PluginDescription describe(const EffectHost& host)
+{
+    PluginDescription description;
+    for (int32_t index = 0; index < host.effect().numParams; ++index) {
+        Parameter parameter;
+        parameter.index = index;
+        parameter.name = host.text(vst2::effGetParamName, index);
+        parameter.unit = host.text(vst2::effGetParamLabel, index);
+        description.parameters.push_back(parameter);
+    }
+    description.json = host.descriptorJson();
+    if (description.json) applyDescriptor(*description.json, description.parameters);
+    return description;
+}
+
+const Parameter& findParameter(const std::vector<Parameter>& parameters, const std::string& key)
+{
+    for (const Parameter& parameter : parameters)
+        if (!parameter.id.empty() && equalIgnoringCase(parameter.id, key)) return parameter;
+    for (const Parameter& parameter : parameters)
+        if (equalIgnoringCase(parameter.name, key)) return parameter;
+    std::vector<std::string> known;
+    for (const Parameter& parameter : parameters) known.push_back(parameter.id.empty() ? parameter.name : parameter.id);
+    throw Failure(kExitUsage, "unknown parameter '" + key + "'" +
+                                  (known.empty() ? ": the plug-in has none" : "; known: " + joined(known)));
+}
+
+std::string acceptedTexts(const Parameter& parameter)
+{
+    if (!parameter.choices.empty()) return "one of " + joined(parameter.choices);
+    if (parameter.kind == "bool") return "On or Off";
+    if (parameter.min && parameter.max)
+        return "a number from " + formatNumber(*parameter.min) + " to " + formatNumber(*parameter.max) +
+               (parameter.unit.empty() ? "" : " " + parameter.unit);
+    return "only texts that it reads itself, and it gives no list of them";
+}
+
+void setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text)
+{
+    std::string copy = text;
+    if (host.dispatch(vst2::effString2Parameter, parameter.index, 0, copy.data()) == 0)
+        throw Failure(kExitUsage, "parameter '" + (parameter.id.empty() ? parameter.name : parameter.id) +
+                                      "' does not accept \"" + text + "\"; it accepts " + acceptedTexts(parameter));
+}
+
+std::string displayWithUnit(const EffectHost& host, const Parameter& parameter)
+{
+    const std::string display = host.text(vst2::effGetParamDisplay, parameter.index);
+    return parameter.unit.empty() ? display : display + " " + parameter.unit;
+}
+
+}  // namespace host

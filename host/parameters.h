@@ -1,0 +1,47 @@
+// The plug-in's parameters as the host sees them: names, units and display texts from the
+// dispatcher, and ids, kinds, ranges and choices from the descriptor JSON where the
+// plug-in answers the tool request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/effect_host.h"
+
+namespace host {
+
+struct Parameter {
+    int32_t index = 0;
+    std::string id;    // empty without a descriptor
+    std::string name;
+    std::string unit;
+    std::string kind;  // "float", "int", "bool" or "choice"; empty without a descriptor
+    std::optional<double> min, max, defaultValue;
+    std::vector<std::string> choices;
+};
+
+struct PluginDescription {
+    std::optional<std::string> json;  // the descriptor, when the plug-in gave one
+    std::vector<Parameter> parameters;
+};
+
+PluginDescription describe(const EffectHost& host);
+
+// The parameter whose id or name equals key, ignoring case; throws Failure otherwise.
+const Parameter& findParameter(const std::vector<Parameter>& parameters, const std::string& key);
+
+// Sets a parameter through effString2Parameter; throws Failure naming the texts the
+// parameter accepts when the plug-in refuses this one.
+void setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text);
+
+// The display text with its unit, e.g. "75.0 %".
+std::string displayWithUnit(const EffectHost& host, const Parameter& parameter);
+
+// What the parameter accepts, e.g. "one of 1/1, 1/2" or "a number from 0 to 100 %".
+std::string acceptedTexts(const Parameter& parameter);
+
+std::string formatNumber(double value);
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#include "host/plugin_loader.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace host {
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr unsigned kOwnMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned kOwnMachine = EM_AARCH64;
+#elif defined(__arm__)
+constexpr unsigned kOwnMachine = EM_ARM;
+#else
+#error "unknown processor"
+#endif
+
+// Reads the ELF header itself, so that a library for another processor or a file that is
+// no library gets a clear message rather than the dynamic loader's.
+void checkElfHeader(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw LoadError("cannot open plug-in " + path + ": " + std::strerror(errno));
+    unsigned char header[20] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    if (file.gcount() < static_cast<std::streamsize>(sizeof header) ||
+        std::memcmp(header, ELFMAG, SELFMAG) != 0)
+        throw LoadError(path + " is not a VST 2.x plug-in: not a shared library");
+    const bool littleEndian = header[EI_DATA] == ELFDATA2LSB;
+    const unsigned type = littleEndian ? header[16] | (header[17] << 8) : (header[16] << 8) | header[17];
+    const unsigned machine = littleEndian ? header[18] | (header[19] << 8) : (header[18] << 8) | header[19];
+    if (machine != kOwnMachine)
+        throw LoadError(path + " is a library for " + machineName(machine) + "; this host runs on " +
+                        machineName(kOwnMachine) + ": use the host built for that processor");
+    if (header[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32))
+        throw LoadError(path + " is a " + (header[EI_CLASS] == ELFCLASS64 ? "64" : "32") + "-bit library; this host is " +
+                        (sizeof(void*) == 8 ? "64" : "32") + "-bit");
+    if (type != ET_DYN) throw LoadError(path + " is not a VST 2.x plug-in: not a shared library");
+}
+
+}  // namespace
+
+std::string machineName(unsigned machine)
+{
+    switch (machine) {
+    case EM_X86_64: return "x86-64";
+    case EM_386: return "x86";
+    case EM_AARCH64: return "AArch64";
+    case EM_ARM: return "32-bit ARM";
+    case EM_RISCV: return "RISC-V";
+    case EM_PPC64: return "PowerPC 64";
+    default: return "ELF machine " + std::to_string(machine);
+    }
+}
+
+PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path)
+{
+    checkElfHeader(path);
+    // dlopen searches the library path for a bare name; a plug-in is always a file.
+    const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
+    handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) throw LoadError("cannot load plug-in " + path + ": " + dlerror());
+    entryPoint = reinterpret_cast<Entry>(dlsym(handle, "VSTPluginMain"));
+    if (entryPoint == nullptr) {
+        dlclose(handle);
+        throw LoadError(path + " is not a VST 2.x plug-in: it has no VSTPluginMain");
+    }
+}
+
+PluginLibrary::~PluginLibrary() { dlclose(handle); }
+
+LoadedEffect::LoadedEffect(PluginLibrary::Entry entry, vst2::HostCallback host)
+{
+    if (entry != nullptr) effect = entry(host);
+}
+
+LoadedEffect::~LoadedEffect() { close(); }
+
+void LoadedEffect::close()
+{
+    if (effect != nullptr) effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
+    effect = nullptr;
+}
+
+intptr_t LoadedEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) const
+{
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+}  // namespace host

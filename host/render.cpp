@@ -1,0 +1,84 @@
+#include "host/render.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "host/aligned_render.h"
+#include "host/audio_file.h"
+#include "host/effect_host.h"
+#include "host/failure.h"
+#include "host/parameters.h"
+#include "host/progress_bar.h"
+#include "host/replacing_file.h"
+
+namespace host {
+
+namespace {
+
+void applySettings(const EffectHost& host, const std::vector<std::string>& settings)
+{
+    if (settings.empty()) return;
+    const PluginDescription description = describe(host);
+    for (const std::string& setting : settings) {
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw Failure(kExitUsage, "--set " + setting + ": write it as ID=TEXT, e.g. --set depth=60");
+        const Parameter& parameter = findParameter(description.parameters, setting.substr(0, equals));
+        setFromText(host, parameter, setting.substr(equals + 1));
+    }
+}
+
+}  // namespace
+
+std::vector<char> readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw Failure(kExitFailed, "cannot read " + path + ": " + std::strerror(errno));
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void render(const RenderOptions& options)
+{
+    if (sameFile(options.input, options.output))
+        throw Failure(kExitUsage, "OUT " + options.output + " is the input file itself; choose another name");
+    if (!options.stateOut.empty() && sameFile(options.input, options.stateOut))
+        throw Failure(kExitUsage, "--save-state " + options.stateOut + " is the input file itself; choose another name");
+
+    AudioFile input = AudioFile::read(options.input);
+    const SF_INFO info = input.info();
+    if (info.channels > 2)
+        throw Failure(kExitUsage, options.input + " has " + std::to_string(info.channels) +
+                                      " channels; only mono and stereo files can be rendered");
+    const int format = outputFormat(info.format, info.channels, options.format, options.bits);
+    const std::vector<char> stateIn = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
+
+    PluginLibrary library(options.plugin);
+    EffectHost host(library, info.samplerate, options.blockSize, options.transport);
+    if (!options.stateIn.empty() && !host.loadState(stateIn))
+        throw Failure(kExitFailed, "the plug-in refused the state in " + options.stateIn);
+    applySettings(host, options.settings);
+
+    std::optional<ReplacingFile> stateFile;
+    if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);
+    ReplacingFile outputFile(options.output);
+    AudioFile output = AudioFile::write(outputFile.temporaryPath(), info.samplerate, info.channels, format);
+    ProgressBar progress(info.frames);
+    renderAligned(
+        host, info.channels, info.frames, [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
+        [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
+        [&](int64_t done) { progress.update(done); });
+    output.close();
+
+    if (stateFile) {
+        const std::vector<char> state = host.state();
+        if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
+        stateFile->write(state.data(), state.size());
+    }
+    outputFile.commit();
+    if (stateFile) stateFile->commit();
+}
+
+}  // namespace host

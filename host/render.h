@@ -1,0 +1,31 @@
+// The render command: one audio file through the plug-in into another.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/transport.h"
+
+namespace host {
+
+struct RenderOptions {
+    std::string input;
+    std::string output;
+    std::string plugin;
+    TransportSettings transport;
+    int32_t blockSize = 512;
+    std::vector<std::string> settings;  // ID=TEXT
+    std::string stateIn;
+    std::string stateOut;
+    std::string format;  // empty: the input's
+    std::string bits;    // empty: the input's
+};
+
+// Throws Failure or LoadError; OUT is only replaced when everything succeeded.
+void render(const RenderOptions& options);
+
+// Reads a whole file, e.g. a state chunk; throws Failure.
+std::vector<char> readWholeFile(const std::string& path);
+
+}  // namespace host

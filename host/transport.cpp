@@ -1,0 +1,38 @@
+#include "host/transport.h"
+
+#include <cmath>
+
+namespace host {
+
+namespace {
+constexpr int32_t kBeatsPerBar = 4;
+}
+
+Transport::Transport(double rate, const TransportSettings& chosen) : settings(chosen), sampleRate(rate)
+{
+    update();
+}
+
+void Transport::advance(int32_t frames)
+{
+    if (settings.playing) framesPlayed += frames;
+    update();
+}
+
+void Transport::update()
+{
+    const double secondsPerBeat = 60.0 / settings.tempo;
+    const double ppq = settings.startBeat + static_cast<double>(framesPlayed) / sampleRate / secondsPerBeat;
+    time = {};
+    time.samplePos = settings.startBeat * secondsPerBeat * sampleRate + static_cast<double>(framesPlayed);
+    time.sampleRate = sampleRate;
+    time.ppqPos = ppq;
+    time.tempo = settings.tempo;
+    time.barStartPos = std::floor(ppq / kBeatsPerBar) * kBeatsPerBar;
+    time.timeSigNumerator = kBeatsPerBar;
+    time.timeSigDenominator = 4;
+    time.flags = vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstBarsValid | vst2::kVstTimeSigValid;
+    if (settings.playing) time.flags |= vst2::kVstTransportPlaying;
+}
+
+}  // namespace host

@@ -1,0 +1,35 @@
+// A simulated transport in 4/4: it plays from a start beat at a fixed tempo (or stands
+// still there) and gives the time the way real hosts fill it in.
+#pragma once
+
+#include <cstdint>
+
+#include "vst2/interface.h"
+
+namespace host {
+
+struct TransportSettings {
+    double tempo = 120.0;    // quarter notes per minute
+    double startBeat = 0.0;  // quarter notes from the start of the song
+    bool playing = true;
+};
+
+class Transport {
+public:
+    Transport(double sampleRate, const TransportSettings& settings);
+
+    // The time at the first frame of the next block.
+    const vst2::VstTimeInfo& now() const { return time; }
+    // Moves on by one block; a stopped transport stays where it is.
+    void advance(int32_t frames);
+
+private:
+    void update();
+
+    TransportSettings settings;
+    double sampleRate;
+    int64_t framesPlayed = 0;
+    vst2::VstTimeInfo time = {};
+};
+
+}  // namespace host

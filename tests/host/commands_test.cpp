@@ -1,0 +1,89 @@
+// info, demo, --help and --version of the real binary.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/host/host_process.h"
+#include "tests/host/scratch.h"
+
+namespace {
+
+using host_testing::HostRun;
+using host_testing::runHost;
+
+TEST(Info, JsonGivesIdentityAndParameterTable)
+{
+    const HostRun run = runHost({"info", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json info = nlohmann::json::parse(run.out);
+    EXPECT_EQ(info["name"], "HOLLOW TIDE");
+    EXPECT_EQ(info["vendor"], "Lorvane");
+    EXPECT_EQ(info["uniqueId"], 1282814292u);
+    EXPECT_EQ(info["uniqueIdText"], "Lv1T");
+    EXPECT_EQ(info["version"], 1100);
+    EXPECT_EQ(info["latency"], 64);
+    EXPECT_EQ(info["inputs"], 2);
+    EXPECT_EQ(info["outputs"], 2);
+    EXPECT_EQ(info["category"], "effect");
+    EXPECT_EQ(info["canDo"]["receiveVstTimeInfo"], "yes");
+    EXPECT_EQ(info["canDo"]["bypass"], "no");
+    EXPECT_EQ(info["descriptor"], true);
+    ASSERT_EQ(info["parameters"].size(), 23u);
+    const nlohmann::json& rate = info["parameters"][2];
+    EXPECT_EQ(rate["id"], "rate");
+    EXPECT_EQ(rate["name"], "Rate");
+    EXPECT_EQ(rate["kind"], "choice");
+    EXPECT_EQ(rate["choices"].size(), 7u);
+    EXPECT_EQ(rate["display"], "1/4");
+    const nlohmann::json& depth = info["parameters"][1];
+    EXPECT_EQ(depth["unit"], "%");
+    EXPECT_EQ(depth["min"], 0.0);
+    EXPECT_EQ(depth["max"], 100.0);
+    EXPECT_EQ(depth["default"], 75.0);
+    EXPECT_EQ(depth["display"], "75.0");
+}
+
+TEST(Info, TextNamesTheIdentityAndEveryParameter)
+{
+    const HostRun run = runHost({"info"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("HOLLOW TIDE by Lorvane"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("unique id   1282814292 'Lv1T'"), std::string::npos);
+    EXPECT_NE(run.out.find("latency     64 frames"), std::string::npos);
+    EXPECT_NE(run.out.find("  22 point_8"), std::string::npos);
+}
+
+TEST(Commands, HelpAndVersionExitZero)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"info", "--help"}, {"render", "--help"}, {"demo", "--help"}}) {
+        const HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 0) << arguments[0];
+        EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out;
+    }
+    const HostRun version = runHost({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "hollowtide-host " HOLLOWTIDE_VERSION "\n");
+}
+
+TEST(Demo, WritesTheLoopThreeRendersAndAPicture)
+{
+    host_testing::ScratchFolder folder;
+    const HostRun run = runHost({"demo", folder.path("demo")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Latency 64 frames"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1/8 Hard, depth 100 %"), std::string::npos);
+    const host_testing::Audio input = host_testing::readAudio(folder.path("demo/input.wav"));
+    EXPECT_EQ(input.frames(), 4u * 4u * 24000u);
+    for (const char* name : {"default.wav", "eighth-hard.wav", "dotted-swell.wav"}) {
+        const host_testing::Audio output = host_testing::readAudio(folder.path("demo/") + name);
+        EXPECT_EQ(output.frames(), input.frames()) << name;
+        EXPECT_NE(output.samples, input.samples) << name;
+    }
+    const std::string svg = host_testing::fileBytes(folder.path("demo/levels.svg"));
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    EXPECT_NE(svg.find("1/4D Swell"), std::string::npos);
+}
+
+}  // namespace

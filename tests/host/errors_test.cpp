@@ -1,0 +1,128 @@
+// Every way a render can be refused: one line on standard error, the right exit status,
+// IN and an existing OUT untouched, and no file left behind.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "tests/host/host_process.h"
+#include "tests/host/scratch.h"
+
+namespace {
+
+using host_testing::Audio;
+using host_testing::HostRun;
+using host_testing::ScratchFolder;
+
+// A shared-library header for a processor none of the builds is for.
+std::string riscvLibraryHeader()
+{
+    std::string header(64, '\0');
+    header.replace(0, 4, "\x7f" "ELF");
+    header[4] = 2;   // 64-bit
+    header[5] = 1;   // little-endian
+    header[6] = 1;   // version
+    header[16] = 3;  // shared object
+    header[18] = static_cast<char>(243);  // RISC-V
+    return header;
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "@name" stands for a file in the scratch folder
+    int status;
+    const char* message;                 // a regular expression for the line, without the program's name
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RenderErrors, OneLineAndNothingTouched)
+{
+    const ErrorCase& c = GetParam();
+    ScratchFolder folder;
+    Audio stereo;
+    stereo.samples = host_testing::testSignal(2000, 2, stereo.sampleRate);
+    host_testing::writeAudio(folder.path("in.wav"), stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Audio three;
+    three.channels = 3;
+    three.samples = host_testing::testSignal(2000, 3, three.sampleRate);
+    host_testing::writeAudio(folder.path("three.wav"), three, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    host_testing::writeFile(folder.path("text.txt"), "just words\n");
+    host_testing::writeFile(folder.path("bad.chunk"), "this is no state chunk");
+    host_testing::writeFile(folder.path("riscv.so"), riscvLibraryHeader());
+    host_testing::writeFile(folder.path("out.wav"), "previous");
+    ASSERT_EQ(link(folder.path("in.wav").c_str(), folder.path("hardlink.wav").c_str()), 0);
+    const std::string input = host_testing::fileBytes(folder.path("in.wav"));
+    const std::vector<std::string> before = folder.names();
+
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        if (argument == "@NO_ENTRY") arguments.push_back(NO_ENTRY_LIBRARY);
+        else if (argument == "@NULL_EFFECT") arguments.push_back(NULL_EFFECT_LIBRARY);
+        else if (argument[0] == '@') arguments.push_back(folder.path(argument.substr(1)));
+        else arguments.push_back(argument);
+    }
+    const HostRun run = host_testing::runHost(arguments);
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(std::string("hollowtide-host: ") + c.message + "\n")))
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.names(), before);
+    EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
+    EXPECT_TRUE(host_testing::fileBytes(folder.path("in.wav")) == input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderErrors,
+    testing::Values(
+        ErrorCase{"MissingInput", {"render", "@missing.wav", "@out.wav"}, 1,
+                  "cannot read .*/missing.wav: No such file or directory"},
+        ErrorCase{"InputNotAudio", {"render", "@text.txt", "@out.wav"}, 1, "cannot read .*/text.txt: .+"},
+        ErrorCase{"ThreeChannels", {"render", "@three.wav", "@out.wav"}, 2,
+                  ".*/three.wav has 3 channels; only mono and stereo files can be rendered"},
+        ErrorCase{"UnknownParameter", {"render", "@in.wav", "@out.wav", "--set", "nosuch=1"}, 2,
+                  "unknown parameter 'nosuch'; known: output, depth, rate, .*, point_8"},
+        ErrorCase{"SettingWithoutText", {"render", "@in.wav", "@out.wav", "--set", "depth"}, 2,
+                  "--set depth: write it as ID=TEXT, e.g. --set depth=60"},
+        ErrorCase{"RefusedChoice", {"render", "@in.wav", "@out.wav", "--set", "rate=1/3"}, 2,
+                  "parameter 'rate' does not accept \"1/3\"; it accepts one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/8T, 1/4D"},
+        ErrorCase{"RefusedNumber", {"render", "@in.wav", "@out.wav", "--set", "Depth=deep"}, 2,
+                  "parameter 'depth' does not accept \"deep\"; it accepts a number from 0 to 100 %"},
+        ErrorCase{"RefusedSwitch", {"render", "@in.wav", "@out.wav", "--set", "pump_on=yes"}, 2,
+                  "parameter 'pump_on' does not accept \"yes\"; it accepts On or Off"},
+        ErrorCase{"PluginNotALibrary", {"render", "@in.wav", "@out.wav", "--plugin", "@text.txt"}, 3,
+                  ".*/text.txt is not a VST 2.x plug-in: not a shared library"},
+        ErrorCase{"PluginMissing", {"render", "@in.wav", "@out.wav", "--plugin", "@none.so"}, 3,
+                  "cannot open plug-in .*/none.so: No such file or directory"},
+        ErrorCase{"PluginWithoutEntry", {"render", "@in.wav", "@out.wav", "--plugin", "@NO_ENTRY"}, 3,
+                  ".*no_entry.* is not a VST 2.x plug-in: it has no VSTPluginMain"},
+        ErrorCase{"PluginMakesNoEffect", {"render", "@in.wav", "@out.wav", "--plugin", "@NULL_EFFECT"}, 3,
+                  ".*null_effect.* is not a VST 2.x plug-in: VSTPluginMain made no effect"},
+        ErrorCase{"PluginForAnotherProcessor", {"render", "@in.wav", "@out.wav", "--plugin", "@riscv.so"}, 3,
+                  ".*/riscv.so is a library for RISC-V; this host runs on .*: use the host built for that processor"},
+        ErrorCase{"RefusedState", {"render", "@in.wav", "@out.wav", "--state", "@bad.chunk"}, 1,
+                  "the plug-in refused the state in .*/bad.chunk"},
+        ErrorCase{"OutIsIn", {"render", "@in.wav", "@in.wav"}, 2,
+                  "OUT .*/in.wav is the input file itself; choose another name"},
+        ErrorCase{"OutIsInThroughAHardLink", {"render", "@in.wav", "@hardlink.wav"}, 2,
+                  "OUT .*/hardlink.wav is the input file itself; choose another name"},
+        ErrorCase{"OutIsInThroughAnotherPath", {"render", "@in.wav", "@./in.wav"}, 2,
+                  "OUT .*/\\./in.wav is the input file itself; choose another name"},
+        ErrorCase{"StateOverIn", {"render", "@in.wav", "@new.wav", "--save-state", "@in.wav"}, 2,
+                  "--save-state .*/in.wav is the input file itself; choose another name"},
+        ErrorCase{"StateIntoMissingFolder", {"render", "@in.wav", "@out.wav", "--save-state", "@no/state.bin"}, 1,
+                  "cannot write .*/no/state.bin: No such file or directory"},
+        ErrorCase{"UnknownFormat", {"render", "@in.wav", "@out.wav", "--format", "mp4"}, 2,
+                  "unknown format 'mp4'; use wav, flac, aiff, ogg, w64 or caf"},
+        ErrorCase{"FormatCannotHoldBits", {"render", "@in.wav", "@out.wav", "--format", "flac", "--bits", "float"}, 2,
+                  "--format flac cannot hold --bits float"},
+        ErrorCase{"BadBlockSize", {"render", "@in.wav", "@out.wav", "--block", "0"}, 2, "--block: .*"},
+        ErrorCase{"NoOutput", {"render", "@in.wav"}, 2, "OUT is required.*"},
+        ErrorCase{"NoCommand", {}, 2, "A subcommand is required.*"}),
+    [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "tests/host/host_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace host_testing {
+
+namespace {
+
+std::vector<std::string> commandLine(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command;
+    std::istringstream emulator(HOLLOWTIDE_EMULATOR);
+    for (std::string word; emulator >> word;) command.push_back(word);
+    command.push_back(HOLLOWTIDE_HOST);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+std::string contents(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder)
+{
+    StartedHost started;
+    started.outPath = scratchFolder + "/host.stdout";
+    started.errPath = scratchFolder + "/host.stderr";
+    const std::vector<std::string> command = commandLine(arguments);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    started.pid = fork();
+    if (started.pid == 0) {
+        const int out = open(started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return started;
+}
+
+HostRun finishHost(const StartedHost& started)
+{
+    HostRun run;
+    int status = 0;
+    if (waitpid(started.pid, &status, 0) == started.pid)
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = contents(started.outPath);
+    run.err = contents(started.errPath);
+    unlink(started.outPath.c_str());
+    unlink(started.errPath.c_str());
+    return run;
+}
+
+HostRun runHost(const std::vector<std::string>& arguments)
+{
+    char folder[] = "/tmp/hollowtide-run-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return {};
+    const HostRun run = finishHost(startHost(arguments, folder));
+    rmdir(folder);
+    return run;
+}
+
+}  // namespace host_testing

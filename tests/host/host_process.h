@@ -1,0 +1,28 @@
+// Runs the built hollowtide-host as a user would, under the target's emulator where the
+// tests run under one, and collects what it printed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace host_testing {
+
+struct HostRun {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+HostRun runHost(const std::vector<std::string>& arguments);
+
+// Starts the host without waiting; finishHost waits for it and collects its output.
+struct StartedHost {
+    pid_t pid = -1;
+    std::string outPath, errPath;
+};
+StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder);
+HostRun finishHost(const StartedHost& started);
+
+}  // namespace host_testing

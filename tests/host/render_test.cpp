@@ -1,0 +1,303 @@
+// The render command of the real binary: its output against the same library driven
+// in-process, alignment and length, formats, state files and an interrupted render.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "host/plugin_loader.h"
+#include "host/transport.h"
+#include "tests/host/host_process.h"
+#include "tests/host/scratch.h"
+
+namespace {
+
+using host_testing::Audio;
+using host_testing::HostRun;
+using host_testing::readAudio;
+using host_testing::runHost;
+using host_testing::ScratchFolder;
+using host_testing::writeAudio;
+
+constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+host::Transport* inProcessTransport = nullptr;
+
+intptr_t inProcessCallback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+{
+    if (opcode == vst2::audioMasterVersion) return 2400;
+    if (opcode == vst2::audioMasterGetTime) return reinterpret_cast<intptr_t>(&inProcessTransport->now());
+    return 0;
+}
+
+struct TextSetting {
+    int32_t index;
+    std::string id;
+    std::string text;
+};
+
+// The library driven directly, block by block, as a host would, with the latency cut
+// from the front; a mono signal feeds both inputs and is the mean of both outputs.
+std::vector<float> renderInProcess(const Audio& input, int32_t block, const host::TransportSettings& settings,
+                                   const std::vector<TextSetting>& texts)
+{
+    host::PluginLibrary library(HOLLOWTIDE_LIBRARY);
+    host::Transport transport(input.sampleRate, settings);
+    inProcessTransport = &transport;
+    host::LoadedEffect effect(library.entry(), inProcessCallback);
+    effect.dispatch(vst2::effOpen);
+    effect.dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(input.sampleRate));
+    effect.dispatch(vst2::effSetBlockSize, 0, block);
+    for (TextSetting setting : texts) EXPECT_EQ(effect.dispatch(vst2::effString2Parameter, setting.index, 0, setting.text.data()), 1);
+    effect.dispatch(vst2::effMainsChanged, 0, 1);
+
+    const size_t latency = static_cast<size_t>(effect->initialDelay);
+    const size_t frames = input.frames();
+    const size_t width = static_cast<size_t>(input.channels);
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+    std::vector<float> outLeft(static_cast<size_t>(block)), outRight(static_cast<size_t>(block));
+    float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    std::vector<float> produced;
+    for (size_t start = 0; produced.size() < (frames + latency) * width; start += static_cast<size_t>(block)) {
+        for (size_t k = 0; k < static_cast<size_t>(block); ++k) {
+            const size_t frame = start + k;
+            left[k] = frame < frames ? input.samples[frame * width] : 0.0f;
+            right[k] = frame < frames ? input.samples[frame * width + width - 1] : 0.0f;
+        }
+        effect->processReplacing(effect.get(), inputs, outputs, block);
+        transport.advance(block);
+        for (size_t k = 0; k < static_cast<size_t>(block); ++k) {
+            if (width == 2) {
+                produced.push_back(outLeft[k]);
+                produced.push_back(outRight[k]);
+            } else {
+                produced.push_back(0.5f * (outLeft[k] + outRight[k]));
+            }
+        }
+    }
+    inProcessTransport = nullptr;
+    return std::vector<float>(produced.begin() + static_cast<ptrdiff_t>(latency * width),
+                              produced.begin() + static_cast<ptrdiff_t>((latency + frames) * width));
+}
+
+std::vector<uint32_t> bitsOf(const std::vector<float>& samples)
+{
+    std::vector<uint32_t> bits(samples.size());
+    std::memcpy(bits.data(), samples.data(), samples.size() * sizeof(float));
+    return bits;
+}
+
+struct InProcessCase {
+    const char* name;
+    int channels;
+    int sampleRate;
+    size_t frames;
+    int32_t block;
+    host::TransportSettings transport;
+    std::vector<TextSetting> texts;
+};
+
+void PrintTo(const InProcessCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderMatchesInProcess : public testing::TestWithParam<InProcessCase> {};
+
+TEST_P(RenderMatchesInProcess, BitForBit)
+{
+    const InProcessCase& c = GetParam();
+    ScratchFolder folder;
+    Audio input;
+    input.sampleRate = c.sampleRate;
+    input.channels = c.channels;
+    input.samples = host_testing::testSignal(c.frames, c.channels, c.sampleRate);
+    writeAudio(folder.path("in.wav"), input, kFloatWav);
+
+    // Settings first: each --set takes one text, so IN and OUT after them stay positional.
+    std::vector<std::string> arguments = {"render"};
+    for (const TextSetting& setting : c.texts) {
+        arguments.push_back("--set");
+        arguments.push_back(setting.id + "=" + setting.text);
+    }
+    arguments.insert(arguments.end(), {folder.path("in.wav"), folder.path("out.wav"), "--block", std::to_string(c.block),
+                                       "--tempo", std::to_string(c.transport.tempo), "--start-beat",
+                                       std::to_string(c.transport.startBeat)});
+    if (!c.transport.playing) arguments.push_back("--stopped");
+    const HostRun run = runHost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const Audio output = readAudio(folder.path("out.wav"));
+    EXPECT_EQ(output.format, kFloatWav);
+    EXPECT_EQ(output.sampleRate, c.sampleRate);
+    EXPECT_EQ(output.channels, c.channels);
+    ASSERT_EQ(output.frames(), c.frames);
+    const std::vector<float> expected = renderInProcess(input, c.block, c.transport, c.texts);
+    EXPECT_TRUE(bitsOf(output.samples) == bitsOf(expected));
+    EXPECT_NE(output.samples, input.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderMatchesInProcess,
+    testing::Values(
+        InProcessCase{"StereoPlayingFromBeat2", 2, 44100, 30000, 256, {128.0, 2.5, true},
+                      {{1, "depth", "90"}, {2, "Rate", "1/8"}}},
+        InProcessCase{"MonoStoppedRunningOnItsOwnClock", 1, 48000, 20001, 100, {90.0, 0.0, false},
+                      {{10, "run stopped", "On"}, {3, "SHAPE", "Hard"}}}),
+    [](const testing::TestParamInfo<InProcessCase>& param) { return std::string(param.param.name); });
+
+struct ImpulseCase {
+    const char* name;
+    size_t frames;
+    size_t position;
+    int32_t block;
+};
+
+void PrintTo(const ImpulseCase& c, std::ostream* os) { *os << c.name; }
+
+class Alignment : public testing::TestWithParam<ImpulseCase> {};
+
+TEST_P(Alignment, AnImpulseComesOutWhereItWentIn)
+{
+    const ImpulseCase& c = GetParam();
+    ScratchFolder folder;
+    Audio input;
+    input.channels = 1;
+    input.samples.assign(c.frames, 0.0f);
+    input.samples[c.position] = 0.5f;
+    writeAudio(folder.path("in.wav"), input, kFloatWav);
+
+    const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--set", "pump_on=Off",
+                                 "--set", "limiter=Off", "--block", std::to_string(c.block)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Audio output = readAudio(folder.path("out.wav"));
+    ASSERT_EQ(output.frames(), c.frames);
+    const auto loudest = std::max_element(output.samples.begin(), output.samples.end(),
+                                          [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_EQ(static_cast<size_t>(loudest - output.samples.begin()), c.position);
+    EXPECT_NEAR(*loudest, 0.5f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Alignment,
+                         testing::Values(ImpulseCase{"AtTheStart", 4000, 0, 512},
+                                         ImpulseCase{"InTheMiddle", 5001, 1234, 512},
+                                         ImpulseCase{"OnTheLastFrame", 5001, 5000, 64},
+                                         ImpulseCase{"WithinTheLatency", 300, 63, 1000}),
+                         [](const testing::TestParamInfo<ImpulseCase>& param) { return std::string(param.param.name); });
+
+struct FormatCase {
+    const char* name;
+    int inputFormat;
+    std::vector<std::string> options;
+    int outputFormat;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(OutputFormat, KeepsTheInputsUnlessAsked)
+{
+    const FormatCase& c = GetParam();
+    ScratchFolder folder;
+    Audio input;
+    input.sampleRate = 44100;
+    input.samples = host_testing::testSignal(3000, 2, input.sampleRate);
+    writeAudio(folder.path("in"), input, c.inputFormat);
+    std::vector<std::string> arguments = {"render", folder.path("in"), folder.path("out")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const HostRun run = runHost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Audio output = readAudio(folder.path("out"));
+    EXPECT_EQ(output.format, c.outputFormat);
+    EXPECT_EQ(output.sampleRate, 44100);
+    EXPECT_EQ(output.channels, 2);
+    EXPECT_EQ(output.frames(), 3000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFormat,
+    testing::Values(FormatCase{"Wav24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, {}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+                    FormatCase{"Flac16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                    FormatCase{"Aiff16ToWavFloat", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, {"--format", "wav", "--bits", "float"},
+                               SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                    FormatCase{"WavFloatToFlacKeepsWhatFlacHolds", kFloatWav, {"--format", "flac"},
+                               SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+                    FormatCase{"WavTo16Bits", kFloatWav, {"--bits", "16"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16}),
+    [](const testing::TestParamInfo<FormatCase>& param) { return std::string(param.param.name); });
+
+TEST(State, SavedStateRendersTheSameAsTheSettingsItCameFrom)
+{
+    ScratchFolder folder;
+    Audio input;
+    input.samples = host_testing::testSignal(24000, 2, input.sampleRate);
+    writeAudio(folder.path("in.wav"), input, kFloatWav);
+
+    ASSERT_EQ(runHost({"render", folder.path("in.wav"), folder.path("set.wav"), "--set", "depth=33", "--set",
+                       "shape=Gentle", "--set", "ceiling=-6", "--save-state", folder.path("state.bin")})
+                  .status,
+              0);
+    ASSERT_EQ(runHost({"render", folder.path("in.wav"), folder.path("loaded.wav"), "--state", folder.path("state.bin")})
+                  .status,
+              0);
+    ASSERT_EQ(runHost({"render", folder.path("in.wav"), folder.path("plain.wav")}).status, 0);
+    // Samples, not bytes: a float WAV file's peak chunk carries the time it was written.
+    const std::vector<uint32_t> set = bitsOf(readAudio(folder.path("set.wav")).samples);
+    EXPECT_TRUE(bitsOf(readAudio(folder.path("loaded.wav")).samples) == set);
+    EXPECT_FALSE(bitsOf(readAudio(folder.path("plain.wav")).samples) == set);
+    EXPECT_EQ(host_testing::fileBytes(folder.path("state.bin")).substr(0, 4), "MPCP");
+}
+
+TEST(Interrupt, AnInterruptedRenderLeavesTheOldOutputAndNoOtherFile)
+{
+    ScratchFolder folder;
+    Audio input;
+    input.sampleRate = 8000;
+    input.channels = 1;
+    input.samples.assign(8000 * 600, 0.25f);
+    writeAudio(folder.path("in.wav"), input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    host_testing::writeFile(folder.path("out.wav"), "previous");
+    const std::vector<std::string> before = folder.names();
+
+    ScratchFolder scratch;
+    const host_testing::StartedHost started =
+        host_testing::startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
+    // Wait until the output is being written beside its destination.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (folder.names().size() == before.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(folder.names().size(), before.size() + 1);
+    kill(started.pid, SIGTERM);
+    const HostRun run = host_testing::finishHost(started);
+
+    EXPECT_EQ(run.status, 130);
+    EXPECT_EQ(run.err, "hollowtide-host: interrupted\n");
+    EXPECT_EQ(folder.names(), before);
+    EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
+}
+
+// Debian's VST 2.x plug-ins (lsp-plugins-vst) are for the build machine only.
+TEST(OtherPlugins, ADebianPluginLoadsAndRenders)
+{
+    const std::string plugin = "/usr/lib/vst/lsp-plugins/limiter-stereo.so";
+    if (HOLLOWTIDE_CROSS || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs lsp-plugins-vst on the build machine";
+    ScratchFolder folder;
+    Audio input;
+    input.samples = host_testing::testSignal(20000, 2, input.sampleRate);
+    writeAudio(folder.path("in.wav"), input, kFloatWav);
+
+    const HostRun info = runHost({"info", "--plugin", plugin});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Limiter Stereo"), std::string::npos) << info.out;
+    const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", plugin});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Audio output = readAudio(folder.path("out.wav"));
+    EXPECT_EQ(output.frames(), input.frames());
+    EXPECT_GT(*std::max_element(output.samples.begin(), output.samples.end()), 0.1f);
+}
+
+}  // namespace
