@@ -1,0 +1,135 @@
+#!/bin/sh
+# Measures the plug-in's cost and prints one table with every figure next to its goal:
+# microbenchmarks of the processing, whole plug-ins through the VST 2.x interface side by
+# side on one core, and instructions per frame on every target (callgrind on the build
+# machine, a qemu counting plug-in for the ARM targets). Not part of the tests.
+set -eu
+cd "$(dirname "$0")/.."
+unset MAKEFLAGS MFLAGS MAKELEVEL
+sh scripts/bootstrap.sh
+
+# The tools, and the peers compared with when they can be had.
+wanted="valgrind libbenchmark-dev lsp-plugins-vst zam-plugins"
+missing=""
+for package in $wanted; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
+done
+if [ -n "$missing" ] && [ "$(id -u)" -eq 0 ]; then
+  echo "Installing:$missing" >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null || true
+fi
+
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+native=$(uname -m)
+for preset in native arm64 armv7; do
+  cmake --preset "$preset" >/dev/null
+  targets="hollowtide hollowtide-floor count-instructions"
+  [ "$preset" = native ] && targets="$targets hollowtide-host qemu-instruction-counter hollowtide_bench"
+  # shellcheck disable=SC2086
+  cmake --build --preset "$preset" --parallel "$jobs" --target $targets >/dev/null
+done
+
+n=build/native
+ours=$n/hollowtide-$native.so
+floor=$n/bench/hollowtide-floor.so
+lsp=/usr/lib/vst/lsp-plugins/limiter-stereo.so
+zam=/usr/lib/vst/ZaMaximX2-vst.so
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+note() { echo "note $*" >>"$results"; }
+
+# 1. Microbenchmarks.
+if [ -x $n/bench/hollowtide_bench ]; then
+  $n/bench/hollowtide_bench --benchmark_format=csv --benchmark_min_time=0.3 2>/dev/null |
+    awk -F, 'NR > 1 { gsub(/"/, "", $1); printf "micro %s %.2f\n", $1, 1e9 / $7 }' >>"$results"
+else
+  note "Google Benchmark missing: no microbenchmarks"
+fi
+
+# 2. Whole plug-ins, interleaved on one core.
+peers=""
+if [ -f "$lsp" ]; then peers="$peers $lsp"; else note "lsp-plugins-vst missing: no LSP limiter"; fi
+if [ -f "$zam" ]; then
+  if nm -D --defined-only "$zam" | grep -q ' VSTPluginMain$'; then peers="$peers $zam"
+  else note "ZaMaximX2 skipped: its VST library exports only the old entry point 'main', no VSTPluginMain"; fi
+else
+  note "zam-plugins missing: no ZaMaximX2"
+fi
+# shellcheck disable=SC2086
+taskset -c "$(cut -d' ' -f39 /proc/self/stat)" $n/hollowtide-host bench "$floor" "$ours" $peers \
+  --block 1 32 128 512 4096 --rounds 31 | awk 'NR > 1 { print "whole", $1, $2, $3, $4 }' >>"$results"
+for signal in noise tone silence decay; do
+  $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 31 --signal $signal |
+    awk -v s=$signal 'NR > 1 && $1 !~ /floor/ { print "signal", s, $3 }' >>"$results"
+done
+
+# 3. Instructions per frame at 128-frame blocks.
+count_native() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=measured_block \
+    $n/bench/count-instructions "$1" 128 noise 48000 2>&1 |
+    awk '/frames/ { f = $2 } /Collected/ { c = $4 } END { printf "%.1f\n", c / f }'
+}
+count_qemu() {
+  qemu=$1; shift
+  library=$1; shift
+  $qemu "$@" -plugin $n/bench/qemu-instruction-counter.so -d plugin "$(dirname "$library")/bench/count-instructions" \
+    "$library" 128 noise 48000 2>&1 |
+    awk '/^frames/ { f = $2 } /^instructions/ { c = $2 } END { printf "%.1f\n", c / f }'
+}
+a64="qemu-aarch64 -L /usr/aarch64-linux-gnu"
+a32="qemu-arm -L /usr/arm-linux-gnueabihf"
+if command -v valgrind >/dev/null; then
+  echo "insn x86_64 $(count_native "$ours") $(count_native "$floor")" >>"$results"
+else
+  note "valgrind missing: no x86_64 instruction count"
+fi
+echo "insn arm64 $(count_qemu "$a64" build/arm64/hollowtide-arm64.so) $(count_qemu "$a64" build/arm64/bench/hollowtide-floor.so)" >>"$results"
+for cpu in cortex-a15 cortex-a8; do
+  echo "insn armv7-$cpu $(count_qemu "$a32" build/armv7/hollowtide-armv7.so -cpu $cpu) $(count_qemu "$a32" build/armv7/bench/hollowtide-floor.so -cpu $cpu)" >>"$results"
+done
+
+# The table.
+echo "HOLLOW TIDE cost, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), 48 kHz, pump playing, limiter at -12 dB"
+awk -v lspname="$(basename "$lsp")" '
+  function row(what, figure, goal, met) { printf "| %-52s | %14s | %-22s | %-4s |\n", what, figure, goal, met }
+  function yes(ok) { return ok ? "yes" : "no" }
+  { line[NR] = $0 }
+  $1 == "whole" { ns[$2 " " $3] = $4; ratio[$2 " " $3] = $5 }
+  END {
+    printf "| %-52s | %14s | %-22s | %-4s |\n", "figure", "measured", "goal", "met"
+    printf "|%s|%s|%s|%s|\n", "------------------------------------------------------", "----------------", "------------------------", "------"
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] == "micro") row("processing alone, " f[2] " (ns per frame)", f[3], "-", "-")
+    }
+    for (key in ratio) {
+      split(key, k, " ")
+      if (k[1] ~ /^hollowtide-[a-z0-9_]+\.so$/ && k[1] !~ /floor/) {
+        goal = k[2] == 128 ? 2.0 : 3.0
+        row("ours through VST 2.x, block " k[2] " (x floor; " ns[key] " ns/frame)", sprintf("%.2f", ratio[key]), "<= " goal " x floor", yes(ratio[key] <= goal))
+        if ((lspname " " k[2]) in ratio) {
+          cheaper = ratio[lspname " " k[2]] / ratio[key]
+          row("LSP stereo limiter, block " k[2] " (x floor)", sprintf("%.2f", ratio[lspname " " k[2]]), "-", "-")
+          if (k[2] == 128) row("LSP cost / ours, block 128", sprintf("%.2f", cheaper), ">= 4", yes(cheaper >= 4))
+        }
+      }
+    }
+    lo = 1e30; hi = 0
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] == "signal") {
+        row("ours, block 128, signal " f[2] " (ns per frame)", f[3], "within 10 %", "-")
+        if (f[3] < lo) lo = f[3]
+        if (f[3] > hi) hi = f[3]
+      }
+    }
+    if (hi > 0) row("spread over the signals (max / min)", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] != "insn") continue
+      goal = f[2] == "armv7-cortex-a8" ? 200 : (f[2] == "armv7-cortex-a15" ? 120 : 60)
+      row("instructions per frame, block 128, " f[2] " (floor " f[4] ")", f[3], "<= " goal, yes(f[3] <= goal))
+    }
+    for (i = 1; i <= NR; ++i) if (line[i] ~ /^note /) print "Note: " substr(line[i], 6)
+  }' "$results"
