@@ -21,12 +21,24 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
 {
     const FlushToZeroScope flushToZero;
 
-    if (!prepared) {
-        prepare(sampleRate, maxBlockSize > 0 ? maxBlockSize : numFrames);
-        prepared = true;
+    // prepared is taken before the setup is read: a change the host makes meanwhile clears
+    // it again after storing its value, and the next block prepares once more.
+    const bool wasPrepared = prepared.exchange(true);
+    const double rate = sampleRate.load();
+    if (!wasPrepared) {
+        const int32_t size = maxBlockSize.load();
+        try {
+            prepare(rate, size > 0 ? size : numFrames);
+        } catch (...) {
+            prepared.store(false);
+            throw;
+        }
     }
     if (resetPending.exchange(false, std::memory_order_seq_cst)) reset();
-    if (maxBlockSize < numFrames) maxBlockSize = numFrames;
+    // Raised only if no smaller size came from the host meanwhile.
+    int32_t largest = maxBlockSize.load();
+    while (largest < numFrames && !maxBlockSize.compare_exchange_weak(largest, numFrames)) {
+    }
 
     ProcessContext context;
     prepareMidiInput(numFrames);
@@ -37,7 +49,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
     context.numSamples = numFrames;
     context.events = midiInput;
     context.numEvents = midiInputCount;
-    context.sampleRate = sampleRate;
+    context.sampleRate = rate;
 
     if (hostHooks.readTransport != nullptr) hostHooks.readTransport(hostHooks.host, context);
 
@@ -57,9 +69,9 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
 
 void Plugin::resume()
 {
-    if (!prepared) {
-        prepare(sampleRate, maxBlockSize);
-        prepared = true;
+    if (!prepared.load()) {
+        prepare(sampleRate.load(), maxBlockSize.load());
+        prepared.store(true);
     }
     reset();
     midiInputCount = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/plugin.h"
+#include "framework/saturating_round.h"
 
 namespace rad {
 namespace {
@@ -25,7 +26,7 @@ bool namesRoleParameters(const Plugin& plugin)
 }
 
 // Halves away from zero.
-long roundedPlain(const Plugin& plugin, int32_t index) { return lroundf(plugin.getParameterPlain(index)); }
+int32_t roundedPlain(const Plugin& plugin, int32_t index) { return roundToInt32(plugin.getParameterPlain(index)); }
 
 // Unchanged values are left alone so that the host records no automation for them.
 void setRole(Plugin& plugin, int32_t index, float plain)
@@ -39,14 +40,13 @@ void setRole(Plugin& plugin, int32_t index, float plain)
 void readSettings(const Plugin& plugin, MpeSettings& record)
 {
     const bool upper = roundedPlain(plugin, plugin.mpeZoneParam) == 1;
-    const auto members = static_cast<int32_t>(
-        std::clamp(roundedPlain(plugin, plugin.mpeMemberChannelsParam), 1L, static_cast<long>(kMaxMemberChannels)));
+    const int32_t members = std::clamp(roundedPlain(plugin, plugin.mpeMemberChannelsParam), 1, kMaxMemberChannels);
     record.recordVersion = 1;
     record.enabled = plugin.getParameterPlain(plugin.mpeEnabledParam) >= 0.5f ? 1 : 0;
     record.zone = upper ? 1 : 0;
     record.firstMemberChannel = upper ? 15 - members : 1;
     record.lastMemberChannel = upper ? 14 : members;
-    record.pitchBendRange = static_cast<int32_t>(roundedPlain(plugin, plugin.mpePitchBendRangeParam));
+    record.pitchBendRange = roundedPlain(plugin, plugin.mpePitchBendRangeParam);
     std::memset(record.reserved, 0, sizeof record.reserved);
 }
 

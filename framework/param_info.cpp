@@ -9,6 +9,8 @@
 #include <cstring>
 #include <locale.h>
 
+#include "framework/saturating_round.h"
+
 namespace rad {
 namespace {
 
@@ -87,13 +89,13 @@ std::string ParamInfo::formatValue(float plain) const
     switch (kind) {
     case ParamKind::Int: {
         char text[24];
-        const auto end = std::to_chars(text, text + sizeof text, lroundf(plain)).ptr;
+        const auto end = std::to_chars(text, text + sizeof text, roundToInt32(plain)).ptr;
         return std::string(text, end);
     }
     case ParamKind::Choice: {
         const int32_t n = choiceCount(*this);
         if (n == 0) return std::string();
-        return choices[static_cast<size_t>(std::clamp(lroundf(plain), 0L, static_cast<long>(n - 1)))];
+        return choices[static_cast<size_t>(std::clamp(roundToInt32(plain), 0, n - 1))];
     }
     case ParamKind::Bool:
         return plain >= 0.5f ? "On" : "Off";

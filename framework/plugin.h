@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/chunk_buffers.h"
 #include "framework/host_hooks.h"
 #include "framework/midi_event.h"
 #include "framework/param_info.h"
@@ -24,6 +25,7 @@ struct Program {
 
 using ParamCell = std::atomic<float>;
 static_assert(ParamCell::is_always_lock_free);
+static_assert(std::atomic<double>::is_always_lock_free);
 
 class Plugin {
 public:
@@ -100,11 +102,14 @@ public:
     int32_t lockParam2 = -1;
     std::vector<uint8_t> paramLockGroups;
     int32_t currentProgram = 0;
-    double sampleRate = 44100.0;
-    int32_t maxBlockSize = 128;
-    bool prepared = false;
+    // The audio setup: written by the dispatcher's thread (and maxBlockSize raised, prepared
+    // set by the audio thread), read by the audio thread at the start of every block. A
+    // host may change them while blocks run; each is handed over whole.
+    std::atomic<double> sampleRate{44100.0};
+    std::atomic<int32_t> maxBlockSize{128};
+    std::atomic<bool> prepared{false};
     std::atomic<bool> resetPending{false};
-    std::vector<uint8_t> chunkBuffer;
+    ChunkBuffers chunkBuffers;
     std::string descriptorText;
 
     MidiEvent midiInput[kMaxMidiEvents] = {};

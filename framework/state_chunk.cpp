@@ -91,6 +91,8 @@ int32_t parameterWithId(const std::vector<ParamInfo>& params, const uint8_t* id,
 
 const std::vector<uint8_t>& Plugin::getChunk()
 {
+    const ChunkBuffers::Lease lease = chunkBuffers.leaseForThisThread();
+    std::vector<uint8_t>& chunkBuffer = lease.buffer;
     chunkBuffer.clear();
     for (const uint8_t byte : kChunkMagic) chunkBuffer.push_back(byte);
     appendU32(chunkBuffer, kChunkVersion);

@@ -1,15 +1,17 @@
 #!/bin/sh
-# A host finds one symbol in the plug-in, and the plug-in needs nothing a bare ARM
-# board lacks: the C, math, thread and dynamic-loader libraries only.
+# A host finds one symbol in the plug-in (VSTPluginMain, or the entry named as the second
+# argument), and the plug-in needs nothing a bare ARM board lacks: the C, math, thread and
+# dynamic-loader libraries only.
 set -eu
 lib=$1
+entry=${2:-VSTPluginMain}
 status=0
 
 exports=$(readelf --dyn-syms --wide "$lib" |
           awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $8 != "" && $4 != "SECTION" && $4 != "FILE" { print $8 }' |
           sed 's/@.*//' | sort -u)
-if [ "$exports" != "VSTPluginMain" ]; then
-  echo "exported symbols are not VSTPluginMain alone:"; echo "$exports"; status=1
+if [ "$exports" != "$entry" ]; then
+  echo "exported symbols are not $entry alone:"; echo "$exports"; status=1
 fi
 
 needed=$(readelf --dynamic --wide "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
@@ -32,5 +34,5 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   readelf -h "$lib" | grep -q "hard-float ABI" || { echo "not the hard-float ABI"; status=1; }
 fi
 
-[ $status -eq 0 ] && echo "$lib: exports VSTPluginMain alone; needs $(echo $needed); fits its target"
+[ $status -eq 0 ] && echo "$lib: exports $entry alone; needs $(echo $needed); fits its target"
 exit $status

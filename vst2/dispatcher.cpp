@@ -130,12 +130,12 @@ intptr_t dispatch(AEffect* effect, rad::Plugin& plugin, int32_t opcode, int32_t 
     case effGetParamName:
         return getParamText(plugin, index, ptr, true);
     case effSetSampleRate:
-        plugin.sampleRate = static_cast<double>(opt);
-        plugin.prepared = false;
+        plugin.sampleRate.store(static_cast<double>(opt));
+        plugin.prepared.store(false);
         return 0;
     case effSetBlockSize:
-        plugin.maxBlockSize = static_cast<int32_t>(value);
-        plugin.prepared = false;
+        plugin.maxBlockSize.store(static_cast<int32_t>(value));
+        plugin.prepared.store(false);
         return 0;
     case effMainsChanged:
         if (value != 0) plugin.resume();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -126,6 +127,27 @@ TEST(MpeSettings, ReadReportsZoneAndMemberChannels)
         EXPECT_EQ(settings.pitchBendRange, c.bendRange);
         for (const uint8_t byte : settings.reserved) EXPECT_EQ(byte, 0);
         EXPECT_TRUE(plugin.changes.empty());
+    }
+}
+
+// Role parameters whose ranges reach far beyond any channel count or bend range: the
+// rounding saturates instead of wrapping or going undefined.
+TEST(MpeSettings, ReadOfHugeRoleValuesSaturates)
+{
+    for (const float huge : {1e37f, -1e37f, 9e37f}) {
+        SCOPED_TRACE(huge);
+        MpePlugin plugin;
+        rad::ParamInfo wide;
+        wide.min = -1e38f;
+        wide.max = 1e38f;
+        plugin.params[kMembers] = wide;
+        plugin.params[kBend] = wide;
+        plugin.settle(1, 0, huge, huge);
+        ASSERT_GT(std::fabs(plugin.getParameterPlain(kBend)), 1e36f);
+        rad::MpeSettings settings = filledRecord();
+        ASSERT_EQ(plugin.mpeRequest(kRead, &settings), 1);
+        EXPECT_EQ(settings.lastMemberChannel, huge > 0 ? 15 : 1);
+        EXPECT_EQ(settings.pitchBendRange, huge > 0 ? INT32_MAX : INT32_MIN);
     }
 }
 

@@ -154,6 +154,11 @@ TEST(ParamInfoText, FormatValuePerKind)
         {"choice clamps low", choiceParam(kRateLabels), -1.0f, "1/1"},
         {"choice with one label", choiceParam({"only"}), 0.0f, "only"},
         {"choice with no labels", choiceParam({}), 0.0f, ""},
+        {"int beyond the int32 range saturates", intParam(-1e10f, 1e10f), 3e9f, "2147483647"},
+        {"int below the int32 range saturates", intParam(-1e10f, 1e10f), -3e9f, "-2147483648"},
+        {"choice far above the labels", choiceParam(kRateLabels), 1e30f, "1/4D"},
+        {"choice far below the labels", choiceParam(kRateLabels), -1e30f, "1/1"},
+        {"choice at infinity", choiceParam(kRateLabels), INFINITY, "1/4D"},
         {"bool on", boolParam(), 0.7f, "On"},
         {"bool off", boolParam(), 0.2f, "Off"},
     };

@@ -1,0 +1,55 @@
+// One LV2 plug-in instance: the plug-in object, the host's port buffers, the transport
+// that the host's time events describe, and the control values last seen on the ports.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include "framework/plugin.h"
+#include "lv2/ports.h"
+#include "lv2/transport.h"
+
+namespace lv2 {
+
+// Created and destroyed on the host's instantiation thread; the fields below the ports
+// belong to the audio thread, which run() alone touches.
+struct Instance {
+    // Without a URID map (offline tools offer none) the plug-in runs without the host's
+    // transport and saves no state.
+    Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_URID_Map* map);
+
+    // Control values that changed since the last call reach their parameters, then the
+    // block is processed in spans split at the host's time events.
+    void run(uint32_t frames);
+
+    std::unique_ptr<rad::Plugin> plugin;
+    PortLayout layout;
+    double sampleRate;
+    bool mapped;
+    TransportUrids urids;
+    LV2_URID atomChunk;
+    LV2_URID atomSequence;
+    LV2_URID chunkKey;
+
+    std::vector<void*> ports;  // connected by the host, indexed like the Turtle's ports
+    // Per parameter, the control value last taken, bit for bit; at first the default
+    // that the Turtle announces.
+    std::vector<uint32_t> controlBits;
+    std::vector<float*> spanInputs;
+    std::vector<float*> spanOutputs;
+    Transport transport;
+
+private:
+    void applyControls();
+    void processSpan(uint32_t start, uint32_t count);
+};
+
+// The state extension: the same chunk bytes as the VST 2.x build saves.
+extern const LV2_State_Interface kStateInterface;
+
+}  // namespace lv2
