@@ -1,6 +1,5 @@
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "effect/hollowtide.h"
 
@@ -50,10 +49,12 @@ void HOLLOWTIDE::refreshSettings()
     // One read of every cell, then one comparison of all of them with the values behind
     // the settings in use.
     uint32_t now[kNumParams];
+    uint32_t differences = settingsStale ? 1 : 0;
     for (int32_t i = 0; i < kNumParams; ++i) {
-        now[i] = std::bit_cast<uint32_t>(paramValues[static_cast<size_t>(i)]->load(std::memory_order_relaxed));
+        now[i] = std::bit_cast<uint32_t>(valueCells[i]->load(std::memory_order_relaxed));
+        differences |= now[i] ^ seenNormalized[i];
     }
-    if (!settingsStale && std::memcmp(now, seenNormalized, sizeof now) == 0) return;
+    if (differences == 0) return;
     for (int32_t i = 0; i < kNumParams; ++i) {
         if (!settingsStale && now[i] == seenNormalized[i]) continue;
         seenNormalized[i] = now[i];

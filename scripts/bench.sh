@@ -57,11 +57,11 @@ else
   note "zam-plugins missing: no ZaMaximX2"
 fi
 # shellcheck disable=SC2086
-taskset -c "$(cut -d' ' -f39 /proc/self/stat)" $n/hollowtide-host bench "$floor" "$ours" $peers \
+$n/hollowtide-host bench "$floor" "$ours" $peers \
   --block 1 32 128 512 4096 --rounds 31 | awk 'NR > 1 { print "whole", $1, $2, $3, $4 }' >>"$results"
 for signal in noise tone silence decay; do
   $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 31 --signal $signal |
-    awk -v s=$signal 'NR > 1 && $1 !~ /floor/ { print "signal", s, $3 }' >>"$results"
+    awk -v s=$signal 'NR > 1 && $1 !~ /floor/ { print "signal", s, $3, $4 }' >>"$results"
 done
 
 # 3. Instructions per frame at 128-frame blocks.
@@ -72,8 +72,9 @@ count_native() {
 }
 count_qemu() {
   qemu=$1; shift
+  tree=$1; shift
   library=$1; shift
-  $qemu "$@" -plugin $n/bench/qemu-instruction-counter.so -d plugin "$(dirname "$library")/bench/count-instructions" \
+  $qemu "$@" -plugin $n/bench/qemu-instruction-counter.so -d plugin "$tree/bench/count-instructions" \
     "$library" 128 noise 48000 2>&1 |
     awk '/^frames/ { f = $2 } /^instructions/ { c = $2 } END { printf "%.1f\n", c / f }'
 }
@@ -84,47 +85,52 @@ if command -v valgrind >/dev/null; then
 else
   note "valgrind missing: no x86_64 instruction count"
 fi
-echo "insn arm64 $(count_qemu "$a64" build/arm64/hollowtide-arm64.so) $(count_qemu "$a64" build/arm64/bench/hollowtide-floor.so)" >>"$results"
+t=build/arm64
+echo "insn arm64 $(count_qemu "$a64" $t $t/hollowtide-arm64.so) $(count_qemu "$a64" $t $t/bench/hollowtide-floor.so)" >>"$results"
+t=build/armv7
 for cpu in cortex-a15 cortex-a8; do
-  echo "insn armv7-$cpu $(count_qemu "$a32" build/armv7/hollowtide-armv7.so -cpu $cpu) $(count_qemu "$a32" build/armv7/bench/hollowtide-floor.so -cpu $cpu)" >>"$results"
+  echo "insn armv7-$cpu $(count_qemu "$a32" $t $t/hollowtide-armv7.so -cpu $cpu)" \
+    "$(count_qemu "$a32" $t $t/bench/hollowtide-floor.so -cpu $cpu)" >>"$results"
 done
 
 # The table.
 echo "HOLLOW TIDE cost, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), 48 kHz, pump playing, limiter at -12 dB"
-awk -v lspname="$(basename "$lsp")" '
-  function row(what, figure, goal, met) { printf "| %-52s | %14s | %-22s | %-4s |\n", what, figure, goal, met }
+awk -v lspname="$(basename "$lsp")" -v ours="$(basename "$ours")" '
+  function row(what, figure, goal, met) { printf "| %-62s | %10s | %-16s | %-3s |\n", what, figure, goal, met }
   function yes(ok) { return ok ? "yes" : "no" }
   { line[NR] = $0 }
   $1 == "whole" { ns[$2 " " $3] = $4; ratio[$2 " " $3] = $5 }
   END {
-    printf "| %-52s | %14s | %-22s | %-4s |\n", "figure", "measured", "goal", "met"
-    printf "|%s|%s|%s|%s|\n", "------------------------------------------------------", "----------------", "------------------------", "------"
+    row("figure", "measured", "goal", "met")
+    printf "|%s|%s|%s|%s|\n", "----------------------------------------------------------------", "------------", "------------------", "-----"
     for (i = 1; i <= NR; ++i) {
       split(line[i], f, " ")
-      if (f[1] == "micro") row("processing alone, " f[2] " (ns per frame)", f[3], "-", "-")
+      if (f[1] == "micro") row("processing alone, " f[2] ", ns per frame", f[3], "-", "-")
     }
-    for (key in ratio) {
-      split(key, k, " ")
-      if (k[1] ~ /^hollowtide-[a-z0-9_]+\.so$/ && k[1] !~ /floor/) {
-        goal = k[2] == 128 ? 2.0 : 3.0
-        row("ours through VST 2.x, block " k[2] " (x floor; " ns[key] " ns/frame)", sprintf("%.2f", ratio[key]), "<= " goal " x floor", yes(ratio[key] <= goal))
-        if ((lspname " " k[2]) in ratio) {
-          cheaper = ratio[lspname " " k[2]] / ratio[key]
-          row("LSP stereo limiter, block " k[2] " (x floor)", sprintf("%.2f", ratio[lspname " " k[2]]), "-", "-")
-          if (k[2] == 128) row("LSP cost / ours, block 128", sprintf("%.2f", cheaper), ">= 4", yes(cheaper >= 4))
-        }
+    split("1 32 128 512 4096", blocks, " ")
+    for (b = 1; b <= 5; ++b) {
+      key = ours " " blocks[b]
+      if (!(key in ratio)) continue
+      goal = blocks[b] == 128 ? 2.0 : 3.0
+      row("whole plug-in, block " blocks[b] ", x floor (" ns[key] " ns per frame)", sprintf("%.2f", ratio[key]),
+          "<= " goal, yes(ratio[key] <= goal))
+      peer = lspname " " blocks[b]
+      if (peer in ratio) {
+        row("  LSP stereo limiter, block " blocks[b] ", x floor", sprintf("%.2f", ratio[peer]), "-", "-")
+        if (blocks[b] == 128) row("  LSP cost / ours, block 128", sprintf("%.2f", ratio[peer] / ratio[key]), ">= 4",
+                                  yes(ratio[peer] / ratio[key] >= 4))
       }
     }
     lo = 1e30; hi = 0
     for (i = 1; i <= NR; ++i) {
       split(line[i], f, " ")
       if (f[1] == "signal") {
-        row("ours, block 128, signal " f[2] " (ns per frame)", f[3], "within 10 %", "-")
-        if (f[3] < lo) lo = f[3]
-        if (f[3] > hi) hi = f[3]
+        row("block 128, signal " f[2] ", x floor (" f[3] " ns per frame)", f[4], "-", "-")
+        if (f[4] < lo) lo = f[4]
+        if (f[4] > hi) hi = f[4]
       }
     }
-    if (hi > 0) row("spread over the signals (max / min)", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
+    if (hi > 0) row("  spread over the signals, max / min", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
     for (i = 1; i <= NR; ++i) {
       split(line[i], f, " ")
       if (f[1] != "insn") continue
