@@ -6,18 +6,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 unset MAKEFLAGS MFLAGS MAKELEVEL
+# Installs the benchmark tools and the peer plug-ins too, when run as root.
 sh scripts/bootstrap.sh
-
-# The tools, and the peers compared with when they can be had.
-wanted="valgrind libbenchmark-dev lsp-plugins-vst zam-plugins"
-missing=""
-for package in $wanted; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
-done
-if [ -n "$missing" ] && [ "$(id -u)" -eq 0 ]; then
-  echo "Installing:$missing" >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null || true
-fi
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
