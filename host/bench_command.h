@@ -13,7 +13,7 @@ struct BenchOptions {
     std::vector<std::string> plugins;  // the first is the one the others are compared with
     std::vector<int32_t> blocks = {1, 32, 128, 512};
     int rounds = 21;
-    int32_t framesPerRun = 8192;
+    int32_t framesPerRun = 32768;
     std::string signal = "noise";
     float thresholdDb = -12.0f;
 };

@@ -50,14 +50,14 @@ fi
 $n/hollowtide-host bench "$floor" "$ours" $peers \
   --block 1 32 128 512 4096 --rounds 31 | awk 'NR > 1 { print "whole", $1, $2, $3, $4 }' >>"$results"
 for signal in noise tone silence decay; do
-  $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 31 --signal $signal |
+  $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 51 --signal $signal |
     awk -v s=$signal 'NR > 1 && $1 !~ /floor/ { print "signal", s, $3, $4 }' >>"$results"
 done
 
 # 3. Instructions per frame at 128-frame blocks.
 count_native() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=measured_block \
-    $n/bench/count-instructions "$1" 128 noise 48000 2>&1 |
+    $n/bench/count-instructions "$1" 128 "${2:-noise}" 48000 2>&1 |
     awk '/frames/ { f = $2 } /Collected/ { c = $4 } END { printf "%.1f\n", c / f }'
 }
 count_qemu() {
@@ -72,6 +72,7 @@ a64="qemu-aarch64 -L /usr/aarch64-linux-gnu"
 a32="qemu-arm -L /usr/arm-linux-gnueabihf"
 if command -v valgrind >/dev/null; then
   echo "insn x86_64 $(count_native "$ours") $(count_native "$floor")" >>"$results"
+  for signal in noise tone silence decay; do echo "signalinsn $signal $(count_native "$ours" $signal)" >>"$results"; done
 else
   note "valgrind missing: no x86_64 instruction count"
 fi
@@ -120,7 +121,17 @@ awk -v lspname="$(basename "$lsp")" -v ours="$(basename "$ours")" '
         if (f[4] > hi) hi = f[4]
       }
     }
-    if (hi > 0) row("  spread over the signals, max / min", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
+    if (hi > 0) row("  spread of the times over the signals, max / min", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
+    lo = 1e30; hi = 0
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] == "signalinsn") {
+        row("block 128, signal " f[2] ", x86_64 instructions per frame", f[3], "-", "-")
+        if (f[3] < lo) lo = f[3]
+        if (f[3] > hi) hi = f[3]
+      }
+    }
+    if (hi > 0) row("  spread of the instructions over the signals, max / min", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
     for (i = 1; i <= NR; ++i) {
       split(line[i], f, " ")
       if (f[1] != "insn") continue
