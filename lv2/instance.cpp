@@ -31,8 +31,8 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
       spanInputs(static_cast<size_t>(plugin->numInputs), nullptr),
       spanOutputs(static_cast<size_t>(plugin->numOutputs), nullptr)
 {
-    plugin->sampleRate = rate;
-    plugin->prepared = false;
+    plugin->sampleRate.store(rate);
+    plugin->prepared.store(false);
     plugin->hostHooks = rad::HostHooks{this, readTransport, nullptr, nullptr};
     for (size_t i = 0; i < controlBits.size(); ++i) controlBits[i] = std::bit_cast<uint32_t>(plugin->params[i].defaultValue);
 }

@@ -16,8 +16,10 @@
 
 namespace lv2 {
 
-// Created and destroyed on the host's instantiation thread; the fields below the ports
-// belong to the audio thread, which run() alone touches.
+// Created and destroyed on the host's instantiation thread, which writes every field
+// above the ports once. The ports and the fields below them belong to the host's audio
+// thread (connect_port, run); a state save on another thread reads only the plug-in's
+// value cells and the URIDs.
 struct Instance {
     // Without a URID map (offline tools offer none) the plug-in runs without the host's
     // transport and saves no state.

@@ -13,7 +13,7 @@ jobs=$(nproc)
 native=$(uname -m)
 for preset in native arm64 armv7; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide-host >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide_lv2 hollowtide-host >/dev/null
   cmake --install "build/$preset" --prefix dist >/dev/null
 done
 
@@ -26,5 +26,11 @@ show() {
 show "dist/hollowtide-$native.so" dist/hollowtide-host
 show dist/hollowtide-arm64.so qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib dist/hollowtide-host-arm64
 show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH=/usr/arm-linux-gnueabihf/lib dist/hollowtide-host-armv7
+
+# The LV2 bundles, the same effect for LV2 hosts: the library and its Turtle.
+for target in "$native" arm64 armv7; do
+  bundle=dist/lv2/$target/hollowtide.lv2
+  echo "$bundle: $(ls "$bundle" | tr '\n' ' ')($(readelf -h "$bundle/hollowtide.so" | sed -n 's/^ *Machine: *//p'))"
+done
 
 dist/hollowtide-host demo dist/demo

@@ -62,32 +62,32 @@ bool writeParameterPort(std::ostream& out, const rad::ParamInfo& info, uint32_t 
         std::fprintf(stderr, "parameter %s: no LV2 unit for \"%s\"\n", info.id.c_str(), info.unit.c_str());
         return false;
     }
-    out << "    a lv2:InputPort , lv2:ControlPort ;\n"
-        << "    lv2:index " << index << " ;\n"
-        << "    lv2:symbol " << quoted(info.id) << " ;\n"
-        << "    lv2:name " << quoted(info.name) << " ;\n"
-        << "    lv2:default " << number(info.defaultValue) << " ;\n"
-        << "    lv2:minimum " << number(info.min) << " ;\n"
-        << "    lv2:maximum " << number(info.max) << " ;\n";
-    if (!unit.empty()) out << "    units:unit " << unit << " ;\n";
+    out << "        a lv2:InputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << quoted(info.id) << " ;\n"
+        << "        lv2:name " << quoted(info.name) << " ;\n"
+        << "        lv2:default " << number(info.defaultValue) << " ;\n"
+        << "        lv2:minimum " << number(info.min) << " ;\n"
+        << "        lv2:maximum " << number(info.max) << " ;\n";
+    if (!unit.empty()) out << "        units:unit " << unit << " ;\n";
     switch (info.kind) {
     case rad::ParamKind::Bool:
-        out << "    lv2:portProperty lv2:toggled ;\n";
+        out << "        lv2:portProperty lv2:toggled ;\n";
         break;
     case rad::ParamKind::Int:
-        out << "    lv2:portProperty lv2:integer ;\n";
+        out << "        lv2:portProperty lv2:integer ;\n";
         break;
     case rad::ParamKind::Choice:
-        out << "    lv2:portProperty lv2:integer , lv2:enumeration ;\n";
+        out << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
         for (size_t k = 0; k < info.choices.size(); ++k) {
-            out << "    lv2:scalePoint [ rdfs:label " << quoted(info.choices[k]) << " ; rdf:value " << k << " ] ;\n";
+            out << "        lv2:scalePoint [ rdfs:label " << quoted(info.choices[k]) << " ; rdf:value " << k << " ] ;\n";
         }
         break;
     case rad::ParamKind::Float:
-        if (info.log) out << "    lv2:portProperty pprops:logarithmic ;\n";
+        if (info.log) out << "        lv2:portProperty pprops:logarithmic ;\n";
         break;
     }
-    if (!info.automatable) out << "    lv2:portProperty pprops:notAutomatic ;\n";
+    if (!info.automatable) out << "        lv2:portProperty pprops:notAutomatic ;\n";
     return true;
 }
 
@@ -100,10 +100,10 @@ std::string channelTag(int channel, int channels, bool symbol)
 
 void writeAudioPort(std::ostream& out, bool input, uint32_t index, int channel, int channels)
 {
-    out << "    a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
-        << "    lv2:index " << index << " ;\n"
-        << "    lv2:symbol \"" << (input ? "in" : "out") << channelTag(channel, channels, true) << "\" ;\n"
-        << "    lv2:name \"" << (input ? "Input" : "Output") << channelTag(channel, channels, false) << "\" ;\n";
+    out << "        a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol \"" << (input ? "in" : "out") << channelTag(channel, channels, true) << "\" ;\n"
+        << "        lv2:name \"" << (input ? "Input" : "Output") << channelTag(channel, channels, false) << "\" ;\n";
 }
 
 bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
@@ -118,7 +118,7 @@ bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
         << "    lv2:extensionData state:interface ;\n"
         << "    lv2:port [\n";
     bool written = true;
-    const auto next = [&out] { out << "] , [\n"; };
+    const auto next = [&out] { out << "    ] , [\n"; };
     for (int c = 0; c < plugin.numInputs; ++c) {
         if (c > 0) next();
         writeAudioPort(out, true, layout.firstAudioInput + static_cast<uint32_t>(c), c, plugin.numInputs);
@@ -133,25 +133,25 @@ bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
                                      layout.firstParameter + static_cast<uint32_t>(i)) && written;
     }
     next();
-    out << "    a lv2:OutputPort , lv2:ControlPort ;\n"
-        << "    lv2:index " << layout.latency << " ;\n"
-        << "    lv2:symbol \"latency\" ;\n"
-        << "    lv2:name \"Latency\" ;\n"
-        << "    lv2:designation lv2:latency ;\n"
-        << "    lv2:portProperty lv2:reportsLatency , lv2:integer ;\n"
-        << "    lv2:minimum 0 ;\n"
-        << "    lv2:maximum " << plugin.latencySamples << " ;\n"
-        << "    units:unit units:frame ;\n";
+    out << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << layout.latency << " ;\n"
+        << "        lv2:symbol \"latency\" ;\n"
+        << "        lv2:name \"Latency\" ;\n"
+        << "        lv2:designation lv2:latency ;\n"
+        << "        lv2:portProperty lv2:reportsLatency , lv2:integer ;\n"
+        << "        lv2:minimum 0 ;\n"
+        << "        lv2:maximum " << plugin.latencySamples << " ;\n"
+        << "        units:unit units:frame ;\n";
     next();
-    out << "    a lv2:InputPort , atom:AtomPort ;\n"
-        << "    lv2:index " << layout.control << " ;\n"
-        << "    lv2:symbol \"control\" ;\n"
-        << "    lv2:name \"Control\" ;\n"
-        << "    lv2:designation lv2:control ;\n"
-        << "    lv2:portProperty lv2:connectionOptional ;\n"
-        << "    atom:bufferType atom:Sequence ;\n"
-        << "    atom:supports time:Position ;\n"
-        << "] .\n";
+    out << "        a lv2:InputPort , atom:AtomPort ;\n"
+        << "        lv2:index " << layout.control << " ;\n"
+        << "        lv2:symbol \"control\" ;\n"
+        << "        lv2:name \"Control\" ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports time:Position ;\n"
+        << "    ] .\n";
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/time/time.h>
 
 #include "lv2/ports.h"
@@ -113,9 +114,7 @@ Instance::Instance(const World& world, UridMap& map, double rate, bool withMap) 
     if (instance == nullptr) return;
     for (uint32_t i = 0; i < controls.size(); ++i) lilv_instance_connect_port(instance, firstParameter + i, &controls[i]);
     lilv_instance_connect_port(instance, latencyPort, &latencyValue);
-    sequence.assign(4096, 0);
     lilv_instance_connect_port(instance, controlPort, sequence.data());
-    lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(static_cast<const LV2_URID_Map*>(map.feature()->data)));
 }
 
 Instance::~Instance()
@@ -125,9 +124,11 @@ Instance::~Instance()
 
 void Instance::activate() { lilv_instance_activate(instance); }
 
-void Instance::forgeSequence(uint32_t, const std::vector<TimedPosition>& events)
+void forgePositions(UridMap& urids, std::vector<uint64_t>& storage, const std::vector<TimedPosition>& events)
 {
-    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(sequence.data()), sequence.size() * sizeof(uint64_t));
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(static_cast<const LV2_URID_Map*>(urids.feature()->data)));
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(storage.data()), storage.size() * sizeof(uint64_t));
     LV2_Atom_Forge_Frame sequenceFrame;
     lv2_atom_forge_sequence_head(&forge, &sequenceFrame, 0);
     for (const TimedPosition& event : events) {
@@ -157,7 +158,7 @@ void Instance::forgeSequence(uint32_t, const std::vector<TimedPosition>& events)
 void Instance::run(const float* left, const float* right, float* outLeft, float* outRight, uint32_t frames,
                    const std::vector<TimedPosition>& events)
 {
-    forgeSequence(frames, events);
+    forgePositions(urids, sequence, events);
     lilv_instance_connect_port(instance, 0, const_cast<float*>(left));
     lilv_instance_connect_port(instance, 1, const_cast<float*>(right));
     lilv_instance_connect_port(instance, 2, outLeft);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <lilv/lilv.h>
-#include <lv2/atom/forge.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
@@ -63,6 +62,9 @@ struct TimedPosition {
     Position position;
 };
 
+// Writes an atom sequence of time:Position events into storage, 8-byte aligned.
+void forgePositions(UridMap& urids, std::vector<uint64_t>& storage, const std::vector<TimedPosition>& events);
+
 // One instance of the bundle's plug-in, its control ports at their defaults.
 class Instance {
 public:
@@ -85,8 +87,6 @@ public:
     LilvInstance* get() const { return instance; }
 
 private:
-    void forgeSequence(uint32_t frames, const std::vector<TimedPosition>& events);
-
     UridMap& urids;
     LilvInstance* instance = nullptr;
     uint32_t firstParameter = 0;
@@ -94,9 +94,7 @@ private:
     uint32_t controlPort = 0;
     std::vector<float> controls;
     float latencyValue = -1.0f;
-    std::vector<uint64_t> sequence;  // 8-byte aligned atom storage
-    LV2_Atom_Forge forge;
-    std::vector<float> inLeft, inRight;
+    std::vector<uint64_t> sequence = std::vector<uint64_t>(4096);
 };
 
 }  // namespace lv2_testing
