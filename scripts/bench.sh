@@ -37,7 +37,8 @@ else
   note "Google Benchmark missing: no microbenchmarks"
 fi
 
-# 2. Whole plug-ins, interleaved on one core.
+# 2. Whole plug-ins, interleaved on one core. The floor plug-in runs without flushing
+# denormals, so across signals our own times are compared, not the ratios.
 peers=""
 if [ -f "$lsp" ]; then peers="$peers $lsp"; else note "lsp-plugins-vst missing: no LSP limiter"; fi
 if [ -f "$zam" ]; then
@@ -116,9 +117,9 @@ awk -v lspname="$(basename "$lsp")" -v ours="$(basename "$ours")" '
     for (i = 1; i <= NR; ++i) {
       split(line[i], f, " ")
       if (f[1] == "signal") {
-        row("block 128, signal " f[2] ", x floor (" f[3] " ns per frame)", f[4], "-", "-")
-        if (f[4] < lo) lo = f[4]
-        if (f[4] > hi) hi = f[4]
+        row("block 128, signal " f[2] ", ns per frame (" f[4] " x floor)", f[3], "-", "-")
+        if (f[3] < lo) lo = f[3]
+        if (f[3] > hi) hi = f[3]
       }
     }
     if (hi > 0) row("  spread of the times over the signals, max / min", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
