@@ -94,8 +94,24 @@ void limiter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * hollowtide::kMaxChunk);
 }
 
+// The block driver's sort of a full MIDI input queue that arrived in reverse order.
+void midiSortOf1024Reversed(benchmark::State& state)
+{
+    HOLLOWTIDE effect;
+    for (auto _ : state) {
+        state.PauseTiming();
+        effect.midiInputCount = 0;
+        for (int32_t i = 0; i < rad::kMaxMidiEvents; ++i) effect.queueMidiInput(rad::kMaxMidiEvents - i, 0x90, 60, 90);
+        state.ResumeTiming();
+        effect.prepareMidiInput(256);
+        benchmark::DoNotOptimize(effect.midiInput);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(effectProcess)->Arg(1)->Arg(32)->Arg(128)->Arg(512)->Arg(4096);
 BENCHMARK(pumpGains);
 BENCHMARK(limiter);
+BENCHMARK(midiSortOf1024Reversed);

@@ -97,7 +97,8 @@ awk -v lspname="$(basename "$lsp")" -v ours="$(basename "$ours")" '
     printf "|%s|%s|%s|%s|\n", "----------------------------------------------------------------", "------------", "------------------", "-----"
     for (i = 1; i <= NR; ++i) {
       split(line[i], f, " ")
-      if (f[1] == "micro") row("processing alone, " f[2] ", ns per frame", f[3], "-", "-")
+      if (f[1] == "micro" && f[2] ~ /^midi/) row("MIDI input, " f[2] ", microseconds", sprintf("%.1f", f[3] / 1000), "-", "-")
+      else if (f[1] == "micro") row("processing alone, " f[2] ", ns per frame", f[3], "-", "-")
     }
     split("1 32 128 512 4096", blocks, " ")
     for (b = 1; b <= 5; ++b) {
