@@ -61,7 +61,9 @@ void runBench(const BenchOptions& options, std::FILE* out)
             auto c = std::make_unique<Contender>();
             std::string error;
             if (!c->plugin.open(path, block, error)) throw Failure(kExitBadPlugin, path + ": " + error);
-            c->plugin.setThreshold(options.thresholdDb);
+            if (c->plugin.setThreshold(options.thresholdDb) == 0 && contenders.size() > 0) {
+                std::fprintf(stderr, "note: %s has no threshold parameter; it runs as it is\n", path.c_str());
+            }
             c->buffers = std::make_unique<measuring::Buffers>(signal, block);
             timeRun(*c, block, 24000);  // half a second to settle
             contenders.push_back(std::move(c));

@@ -24,11 +24,11 @@ intptr_t hostCallback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, 
     }
 }
 
-bool containsThreshold(const char* name)
+bool namesAThreshold(const char* name)
 {
     std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find("thresh") != std::string::npos;
+    return lower.find("thresh") != std::string::npos || lower == "th";
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ int Plugin::setThreshold(float thresholdDb)
     for (int32_t index = 0; index < effect->numParams; ++index) {
         char text[256] = {};
         effect->dispatcher(effect, vst2::effGetParamName, index, 0, text, 0.0f);
-        if (!containsThreshold(text)) continue;
+        if (!namesAThreshold(text)) continue;
         // Search the normalized range for the value whose display is nearest the wish.
         float best = effect->getParameter(effect, index);
         float bestDistance = INFINITY;

@@ -31,8 +31,8 @@ public:
     // Loads the library and makes one effect, switched on for blocks of up to maxBlock
     // frames; on failure says why in error.
     bool open(const std::string& path, int32_t maxBlock, std::string& error);
-    // Sets every parameter whose name holds "threshold" to the value nearest thresholdDb
-    // that its display text shows; returns how many it set.
+    // Sets every parameter named like a threshold ("threshold", "Thresh", "th") to the
+    // value whose display text is nearest thresholdDb; returns how many it set.
     int setThreshold(float thresholdDb);
     // One block of frames from in to out, with the transport moved on.
     void process(float** in, float** out, int32_t frames);
