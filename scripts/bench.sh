@@ -42,8 +42,7 @@ fi
 peers=""
 if [ -f "$lsp" ]; then peers="$peers $lsp"; else note "lsp-plugins-vst missing: no LSP limiter"; fi
 if [ -f "$zam" ]; then
-  if nm -D --defined-only "$zam" | grep -q ' VSTPluginMain$'; then peers="$peers $zam"
-  else note "ZaMaximX2 skipped: its VST library exports only the old entry point 'main', no VSTPluginMain"; fi
+  peers="$peers $zam"
 else
   note "zam-plugins missing: no ZaMaximX2"
 fi
