@@ -66,8 +66,10 @@ std::string defaultText(const Parameter& parameter)
 {
     if (!parameter.defaultValue) return "-";
     const double value = *parameter.defaultValue;
-    const size_t choice = static_cast<size_t>(value);
-    if (!parameter.choices.empty() && value >= 0 && choice < parameter.choices.size()) return parameter.choices[choice];
+    // Checked before the conversion, which is undefined for a value outside size_t.
+    if (value >= 0 && value < static_cast<double>(parameter.choices.size())) {
+        return parameter.choices[static_cast<size_t>(value)];
+    }
     if (parameter.kind == "bool") return value >= 0.5 ? "On" : "Off";
     return formatNumber(value);
 }

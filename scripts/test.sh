@@ -20,8 +20,33 @@ for preset in native arm64 armv7; do
   fi
 done
 
+# The instrumented native builds: the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the tests of threads under ThreadSanitizer (without address
+# space randomisation, whose large ranges it cannot map on some kernels); and a short run
+# of every fuzz target.
+echo "=== sanitize: configure, build and test"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize --parallel "$jobs"
+ctest --preset sanitize --parallel "$jobs" -E 'OtherPlugins|DebianTools' || failed="$failed sanitize"
+# Debian's tools load the instrumented library into programs that are not, so the runtime
+# comes first by preloading; a Debian plug-in that our host loads keeps memory of its own
+# at exit, so leaks are not counted here.
+LD_PRELOAD="$(g++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0 \
+  ctest --preset sanitize -R 'OtherPlugins|DebianTools' || failed="$failed sanitize"
+
+echo "=== tsan: configure, build and test"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --parallel "$jobs" --target framework_tests vst2_tests effect_tests lv2_tests reliability_tests
+setarch "$(uname -m)" -R ctest --preset tsan --parallel "$jobs" \
+  -R 'Concurren|SetupHandover|AudioPath|ParameterWritesFromAnotherThread|Lv2AudioThread' || failed="$failed tsan"
+
+echo "=== fuzz: configure, build and a short run of each target"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "$jobs" --target fuzz_set_chunk fuzz_string_to_parameter fuzz_vendor_specific fuzz_session
+sh scripts/fuzz.sh 15 || failed="$failed fuzz"
+
 if [ -n "$failed" ]; then
   echo "FAILED on:$failed" >&2
   exit 1
 fi
-echo "All tests passed on native, arm64 and armv7; libraries in dist/."
+echo "All tests passed on native, arm64 and armv7, with the sanitizers and the fuzz targets; libraries in dist/."

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs every libFuzzer target of build/fuzz for the given number of seconds each (default
+# 15), starting from the seed corpus in tests/fuzz/corpus/<target>. What a run finds new
+# goes into build/fuzz/corpus/<target>, never into the repository's seeds.
+set -eu
+cd "$(dirname "$0")/.."
+seconds=${1:-15}
+status=0
+for target in set_chunk string_to_parameter vendor_specific session; do
+  work="build/fuzz/corpus/$target"
+  mkdir -p "$work"
+  echo "--- fuzz_$target for ${seconds}s"
+  if ! "build/fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+       -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$work" "tests/fuzz/corpus/$target" \
+       >"build/fuzz/$target.log" 2>&1; then
+    tail -n 40 "build/fuzz/$target.log"
+    status=1
+  fi
+  grep -E "^#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|cov:" "build/fuzz/$target.log" | tail -n 2
+done
+exit $status
