@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/bench_host.h"
+#include "host/measured_plugin.h"
 
-extern "C" __attribute__((noinline)) void measured_block(bench::Plugin& plugin, float** in, float** out,
+extern "C" __attribute__((noinline)) void measured_block(measuring::Plugin& plugin, float** in, float** out,
                                                          int32_t frames)
 {
 #if defined(__aarch64__)
@@ -31,20 +31,20 @@ int main(int argc, char** argv)
         return 2;
     }
     const int32_t block = std::atoi(argv[2]);
-    bench::Signal signal;
-    if (block < 1 || !bench::parseSignal(argv[3], signal)) {
+    measuring::Signal signal;
+    if (block < 1 || !measuring::parseSignal(argv[3], signal)) {
         std::fprintf(stderr, "bad block size or signal\n");
         return 2;
     }
     const long measured = argc > 4 ? std::atol(argv[4]) : 96000;
-    bench::Plugin plugin;
+    measuring::Plugin plugin;
     std::string error;
     if (!plugin.open(argv[1], block, error)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 1;
     }
     plugin.setThreshold(-12.0f);
-    bench::Buffers buffers(signal, block);
+    measuring::Buffers buffers(signal, block);
     // A second of audio first, so that every glide has settled as in a running session.
     for (long done = 0; done < 48000; done += block) {
         plugin.process(buffers.in, buffers.out, block);

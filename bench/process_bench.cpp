@@ -1,3 +1,6 @@
+// Microbenchmarks of the effect's processing per frame: whole blocks of several sizes, and
+// the pump's raw gains and the limiter on their own, with a playing transport and loud
+// noise so that the pump and the limiter both work.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -8,40 +11,49 @@
 
 namespace {
 
-// A playing transport and loud noise, so that the pump and the limiter both work.
+constexpr double kRate = 48000.0;
+constexpr double kTempo = 128.0;
+
+std::vector<float> noise(size_t frames, uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> sample(-2.0f, 2.0f);
+    std::vector<float> out(frames);
+    for (float& s : out) s = sample(generator);
+    return out;
+}
+
+rad::ProcessContext playing(int32_t frames)
+{
+    rad::ProcessContext context;
+    context.numInputs = 2;
+    context.numOutputs = 2;
+    context.numSamples = frames;
+    context.sampleRate = kRate;
+    context.hasTransport = true;
+    context.isPlaying = true;
+    context.ppqValid = true;
+    context.tempoValid = true;
+    context.tempo = kTempo;
+    return context;
+}
+
 void effectProcess(benchmark::State& state)
 {
     const auto frames = static_cast<int32_t>(state.range(0));
     HOLLOWTIDE effect;
     effect.setParameterPlain(hollowtide::kThreshold, -12.0f);
-    effect.prepare(48000.0, frames);
-
-    std::mt19937 generator(1);
-    std::uniform_real_distribution<float> sample(-2.0f, 2.0f);
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    for (size_t n = 0; n < left.size(); ++n) {
-        left[n] = sample(generator);
-        right[n] = sample(generator);
-    }
+    effect.prepare(kRate, frames);
+    std::vector<float> left = noise(static_cast<size_t>(frames), 1), right = noise(static_cast<size_t>(frames), 2);
     std::vector<float> outLeft(left.size()), outRight(left.size());
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};
-
-    rad::ProcessContext context;
+    rad::ProcessContext context = playing(frames);
     context.inputs = inputs;
     context.outputs = outputs;
-    context.numInputs = 2;
-    context.numOutputs = 2;
-    context.numSamples = frames;
-    context.sampleRate = 48000.0;
-    context.hasTransport = true;
-    context.isPlaying = true;
-    context.ppqValid = true;
-    context.tempoValid = true;
-    context.tempo = 128.0;
 
     const rad::FlushToZeroScope flushToZero;
-    const double step = frames * 128.0 / (48000.0 * 60.0);
+    const double step = frames * kTempo / (kRate * 60.0);
     for (auto _ : state) {
         effect.process(context);
         benchmark::DoNotOptimize(outLeft.data());
@@ -51,6 +63,55 @@ void effectProcess(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
+void pumpGains(benchmark::State& state)
+{
+    HOLLOWTIDE effect;
+    effect.prepare(kRate, hollowtide::kMaxChunk);
+    rad::ProcessContext context = playing(hollowtide::kMaxChunk);
+    const hollowtide::PumpBlock pump = effect.beginPumpBlock(context);
+    float gains[hollowtide::kMaxChunk];
+    int32_t first = 0;
+    for (auto _ : state) {
+        effect.frameLoops->pumpGains(pump, first, hollowtide::kMaxChunk, gains);
+        benchmark::DoNotOptimize(gains);
+        first = (first + hollowtide::kMaxChunk) % 48000;
+    }
+    state.SetItemsProcessed(state.iterations() * hollowtide::kMaxChunk);
+}
+
+void limiter(benchmark::State& state)
+{
+    hollowtide::W1Limiter limiter = {};
+    limiter.reset();
+    limiter.configure(-12.0f, -1.0f, 120.0f, kRate);
+    const std::vector<float> left = noise(hollowtide::kMaxChunk, 3), right = noise(hollowtide::kMaxChunk, 4);
+    float ll[hollowtide::kMaxChunk], lr[hollowtide::kMaxChunk], dl[hollowtide::kMaxChunk], dr[hollowtide::kMaxChunk];
+    const rad::FlushToZeroScope flushToZero;
+    for (auto _ : state) {
+        limiter.processChunk(left.data(), right.data(), ll, lr, dl, dr, hollowtide::kMaxChunk);
+        benchmark::DoNotOptimize(ll);
+    }
+    state.SetItemsProcessed(state.iterations() * hollowtide::kMaxChunk);
+}
+
+// The block driver's sort of a full MIDI input queue that arrived in reverse order.
+void midiSortOf1024Reversed(benchmark::State& state)
+{
+    HOLLOWTIDE effect;
+    for (auto _ : state) {
+        state.PauseTiming();
+        effect.midiInputCount = 0;
+        for (int32_t i = 0; i < rad::kMaxMidiEvents; ++i) effect.queueMidiInput(rad::kMaxMidiEvents - i, 0x90, 60, 90);
+        state.ResumeTiming();
+        effect.prepareMidiInput(256);
+        benchmark::DoNotOptimize(effect.midiInput);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
-BENCHMARK(effectProcess)->Arg(128)->Arg(512);
+BENCHMARK(effectProcess)->Arg(1)->Arg(32)->Arg(128)->Arg(512)->Arg(4096);
+BENCHMARK(pumpGains);
+BENCHMARK(limiter);
+BENCHMARK(midiSortOf1024Reversed);

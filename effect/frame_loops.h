@@ -1,7 +1,7 @@
 // The effect's per-frame work, compiled once per instruction set that changes its speed
 // (never its results): a baseline build for every processor of the target, and on x86_64
 // and 32-bit ARM one for processors with a fused multiply-add instruction. The one for the
-// processor at hand is chosen once.
+// processor at hand is chosen when the library loads.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +50,7 @@ extern const FrameLoops frameLoops;
 bool hostHasFusedMultiplyAdd();
 #endif
 
-// The loops for this processor, chosen once, when the first instance is made.
+// The loops for this processor, chosen once, when the library loads.
 const FrameLoops& hostFrameLoops();
 
 }  // namespace hollowtide

@@ -28,4 +28,10 @@ const FrameLoops& hostFrameLoops()
 #endif
 }
 
+namespace {
+// The choice is made while the library loads, before any instance exists; an instance
+// made earlier still (by another library's start-up) makes it on the spot.
+[[maybe_unused]] const FrameLoops& chosenAtLoad = hostFrameLoops();
+}  // namespace
+
 }  // namespace hollowtide

@@ -67,6 +67,7 @@ private:
     // bit for bit, or after prepare.
     void refreshSettings();
 
+    const rad::ParamCell* valueCells[hollowtide::kNumParams] = {};
     uint32_t seenNormalized[hollowtide::kNumParams] = {};  // the bits of each value cell
     bool settingsStale = true;
     float plainValues[hollowtide::kNumParams] = {};

@@ -69,4 +69,5 @@ HOLLOWTIDE::HOLLOWTIDE()
         addParameter(floatParam(("point_" + number).c_str(), ("Point " + number).c_str(), "%", 0.0f, 100.0f,
                                 pointDefaults[n - 1]));
     }
+    for (int32_t i = 0; i < hollowtide::kNumParams; ++i) valueCells[i] = paramValues[static_cast<size_t>(i)].get();
 }

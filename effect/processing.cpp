@@ -1,6 +1,5 @@
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "effect/hollowtide.h"
 
@@ -47,17 +46,18 @@ void HOLLOWTIDE::reset()
 
 void HOLLOWTIDE::refreshSettings()
 {
-    // One read of every cell, then one comparison of all of them with the values behind
-    // the settings in use.
-    uint32_t now[kNumParams];
+    // One pass compares every cell with the value behind the settings in use; only a
+    // change reads the cells again and works the settings out anew.
+    uint32_t differences = settingsStale ? 1 : 0;
     for (int32_t i = 0; i < kNumParams; ++i) {
-        now[i] = std::bit_cast<uint32_t>(paramValues[static_cast<size_t>(i)]->load(std::memory_order_relaxed));
+        differences |= std::bit_cast<uint32_t>(valueCells[i]->load(std::memory_order_relaxed)) ^ seenNormalized[i];
     }
-    if (!settingsStale && std::memcmp(now, seenNormalized, sizeof now) == 0) return;
+    if (differences == 0) return;
     for (int32_t i = 0; i < kNumParams; ++i) {
-        if (!settingsStale && now[i] == seenNormalized[i]) continue;
-        seenNormalized[i] = now[i];
-        plainValues[i] = params[static_cast<size_t>(i)].toPlain(std::bit_cast<float>(now[i]));
+        const float normalized = valueCells[i]->load(std::memory_order_relaxed);
+        if (!settingsStale && std::bit_cast<uint32_t>(normalized) == seenNormalized[i]) continue;
+        seenNormalized[i] = std::bit_cast<uint32_t>(normalized);
+        plainValues[i] = params[static_cast<size_t>(i)].toPlain(normalized);
     }
     settingsStale = false;
 

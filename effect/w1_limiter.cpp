@@ -28,8 +28,6 @@ void W1Limiter::reset()
     fill(delayRight, 0.0f);
     sum38 = 0.0f;
     sum27 = 0.0f;
-    partial38 = 0.0f;
-    partial27 = 0.0f;
     glideInputScale = -1.0f;
     glideOutputScale = -1.0f;
     position = 0;

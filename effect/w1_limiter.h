@@ -27,8 +27,6 @@ struct W1Limiter {
     float delayRight[kLimiterDelay];
     float sum38;
     float sum27;
-    float partial38;
-    float partial27;
     float envelope;
     float glideInputScale;
     float glideOutputScale;

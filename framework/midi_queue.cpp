@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <utility>
+
 #include "framework/plugin.h"
 
 namespace rad {
@@ -19,13 +22,31 @@ bool Plugin::queueMidiInput(int32_t deltaFrames, uint8_t status, uint8_t data1, 
 
 void Plugin::prepareMidiInput(int32_t numFrames)
 {
-    for (int32_t i = 1; i < midiInputCount; ++i) {
-        const MidiEvent event = midiInput[i];
-        int32_t j = i;
-        for (; j > 0 && midiInput[j - 1].deltaFrames > event.deltaFrames; --j) midiInput[j] = midiInput[j - 1];
-        midiInput[j] = event;
+    const int32_t count = midiInputCount;
+    bool sorted = true;
+    for (int32_t i = 1; i < count && sorted; ++i) sorted = midiInput[i - 1].deltaFrames <= midiInput[i].deltaFrames;
+    if (!sorted) {
+        // Bottom-up merge sort, n log n even for a full queue in reverse order. A merge takes
+        // the right run's event only when it is strictly earlier, so equal offsets keep
+        // their arrival order.
+        MidiEvent* from = midiInput;
+        MidiEvent* to = midiSortScratch;
+        for (int32_t width = 1; width < count; width *= 2) {
+            for (int32_t low = 0; low < count; low += 2 * width) {
+                const int32_t middle = std::min(low + width, count);
+                const int32_t high = std::min(low + 2 * width, count);
+                int32_t left = low, right = middle, out = low;
+                while (left < middle && right < high) {
+                    to[out++] = from[right].deltaFrames < from[left].deltaFrames ? from[right++] : from[left++];
+                }
+                while (left < middle) to[out++] = from[left++];
+                while (right < high) to[out++] = from[right++];
+            }
+            std::swap(from, to);
+        }
+        if (from != midiInput) std::copy(from, from + count, midiInput);
     }
-    for (int32_t i = 0; i < midiInputCount; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         if (midiInput[i].deltaFrames >= numFrames) midiInput[i].deltaFrames = numFrames - 1;
     }
 }

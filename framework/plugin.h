@@ -114,6 +114,8 @@ public:
 
     MidiEvent midiInput[kMaxMidiEvents] = {};
     int32_t midiInputCount = 0;
+    // Room for the merge sort of the input queue (audio thread only).
+    MidiEvent midiSortScratch[kMaxMidiEvents] = {};
     MidiEvent midiOutput[kMaxMidiEvents] = {};
     int32_t midiOutputCount = 0;
 

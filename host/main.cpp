@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/aligned_render.h"
+#include "host/bench_command.h"
 #include "host/demo.h"
 #include "host/failure.h"
 #include "host/info.h"
@@ -86,6 +87,19 @@ int main(int argc, char** argv)
     demo->add_option("DIR", folder, "the folder for the files (default: hollowtide-demo)");
     demo->add_option("--plugin", plugin, pluginHelp);
 
+    CLI::App* bench = app.add_subcommand("bench", "time VST 2.x plug-ins side by side, each against the first one named");
+    host::BenchOptions benchOptions;
+    bench->add_option("PLUGIN", benchOptions.plugins, "plug-in libraries; the first is the reference")
+        ->required()
+        ->check(CLI::ExistingFile);
+    bench->add_option("--block", benchOptions.blocks, "block sizes in frames (default 1 32 128 512)")
+        ->check(CLI::Range(1, 65536));
+    bench->add_option("--rounds", benchOptions.rounds, "rounds, each timing every plug-in once (default 21)")
+        ->check(CLI::Range(1, 10000));
+    bench->add_option("--signal", benchOptions.signal, "noise, tone, silence or decay (default noise)");
+    bench->add_option("--threshold", benchOptions.thresholdDb,
+                      "dB for every parameter named like a threshold (default -12)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -102,6 +116,7 @@ int main(int argc, char** argv)
             host::render(options);
         }
         if (demo->parsed()) host::runDemo(plugin, folder, stdout);
+        if (bench->parsed()) host::runBench(benchOptions, stdout);
     } catch (const host::Failure& failure) {
         return fail(failure.status, failure.what());
     } catch (const host::LoadError& error) {

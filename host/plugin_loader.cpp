@@ -67,6 +67,8 @@ PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path)
     handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) throw LoadError("cannot load plug-in " + path + ": " + dlerror());
     entryPoint = reinterpret_cast<Entry>(dlsym(handle, "VSTPluginMain"));
+    // Older plug-ins export the same entry point as "main" only, and hosts still take it.
+    if (entryPoint == nullptr) entryPoint = reinterpret_cast<Entry>(dlsym(handle, "main"));
     if (entryPoint == nullptr) {
         dlclose(handle);
         throw LoadError(path + " is not a VST 2.x plug-in: it has no VSTPluginMain");

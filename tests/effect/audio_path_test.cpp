@@ -25,6 +25,8 @@ TEST(AudioPath, BlocksAllocateNothing)
     rig.set(hollowtide::kThreshold, -9.0f);
     rig.set(hollowtide::kShape, 4.0f);
     rig.effect.resetPending.store(true);
+    // A full MIDI input queue in reverse order: its sort must not allocate either.
+    for (int32_t i = 0; i < rad::kMaxMidiEvents; ++i) rig.effect.queueMidiInput(rad::kMaxMidiEvents - i, 0x90, 60, 90);
 
     rig.host.calls.reserve(rig.host.calls.size() + 2);  // the test host's own record of the calls
     effect_tests::countAllocations(true);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "framework/plugin.h"
 
 namespace {
@@ -37,6 +41,44 @@ TEST(MidiQueue, ResumeDropsEventsThatArrivedWhileOff)
     ASSERT_TRUE(plugin.queueMidiInput(0, 0x90, 60, 90));
     plugin.resume();
     EXPECT_EQ(plugin.midiInputCount, 0);
+}
+
+// The queue comes out as a stable sort by offset would leave it, late offsets then clamped
+// to the block's last frame: each event is told apart by its data bytes.
+TEST(MidiQueue, InputIsSortedStablyByOffsetThenClampedForAnyArrivalOrder)
+{
+    std::mt19937 random(11);
+    std::vector<std::vector<int32_t>> orders = {{5, 2, 5, 0}, {300, 400, 255, 3, 400}, {}, {7}};
+    std::vector<int32_t> reversed, duplicates, ascending;
+    for (int32_t i = 0; i < rad::kMaxMidiEvents; ++i) {
+        reversed.push_back(rad::kMaxMidiEvents - i);
+        duplicates.push_back(static_cast<int32_t>(random() % 9) * 40);
+        ascending.push_back(i / 3);
+    }
+    orders.insert(orders.end(), {reversed, duplicates, ascending});
+    for (const std::vector<int32_t>& offsets : orders) {
+        SCOPED_TRACE(offsets.size());
+        MidiPlugin plugin;
+        struct Sent {
+            int32_t offset;
+            uint8_t data1, data2;
+        };
+        std::vector<Sent> sent;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const Sent event{offsets[i], static_cast<uint8_t>(i & 0x7F), static_cast<uint8_t>(i >> 7)};
+            ASSERT_TRUE(plugin.queueMidiInput(event.offset, 0x90, event.data1, event.data2));
+            sent.push_back(event);
+        }
+        std::stable_sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.offset < b.offset; });
+        plugin.prepareMidiInput(256);
+        ASSERT_EQ(plugin.midiInputCount, static_cast<int32_t>(sent.size()));
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const rad::MidiEvent& got = plugin.midiInput[i];
+            ASSERT_EQ(got.deltaFrames, std::min(sent[i].offset, 255)) << i;
+            ASSERT_EQ(got.data1, sent[i].data1) << i;
+            ASSERT_EQ(got.data2, sent[i].data2) << i;
+        }
+    }
 }
 
 }  // namespace

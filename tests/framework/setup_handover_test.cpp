@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <thread>
 #include <vector>
 
@@ -11,19 +12,25 @@
 
 namespace {
 
-class SlowPreparePlugin : public rad::Plugin {
+// Every prepare, once started, waits until the test lets it finish, so that the test can
+// change the setup exactly while one is under way, however the threads are scheduled.
+class GatedPreparePlugin : public rad::Plugin {
 public:
     void prepare(double rate, int32_t blockSize) override
     {
-        preparing.store(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int number = started.fetch_add(1) + 1;
+        while (finishAllowed.load() < number) std::this_thread::yield();
         preparedRate.store(rate);
         preparedSize.store(blockSize);
-        preparing.store(false);
     }
-    void process(rad::ProcessContext& context) override { seenRate.store(context.sampleRate); ++blocks; }
+    void process(rad::ProcessContext& context) override
+    {
+        seenRate.store(context.sampleRate);
+        blocks.fetch_add(1);
+    }
 
-    std::atomic<bool> preparing{false};
+    std::atomic<int> started{0};
+    std::atomic<int> finishAllowed{0};
     std::atomic<double> preparedRate{0.0};
     std::atomic<int32_t> preparedSize{0};
     std::atomic<double> seenRate{0.0};
@@ -38,40 +45,69 @@ void hostSets(rad::Plugin& plugin, double rate, int32_t size)
     plugin.prepared = false;
 }
 
+// Waits up to ten seconds, however slow the machine or its emulator.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Blocks on a thread of their own until the end of the scope, which also ends any
+// prepare still waiting, so that a failed check cannot leave the thread behind.
+class AudioThread {
+public:
+    explicit AudioThread(GatedPreparePlugin& effect)
+        : plugin(effect), thread([this] {
+              std::vector<float> left(64), right(64);
+              float* channels[2] = {left.data(), right.data()};
+              while (!stop.load()) plugin.processBlock(channels, channels, 64);
+          })
+    {
+    }
+    ~AudioThread()
+    {
+        plugin.finishAllowed.store(INT_MAX);
+        stop.store(true);
+        thread.join();
+    }
+    AudioThread(const AudioThread&) = delete;
+    AudioThread& operator=(const AudioThread&) = delete;
+
+private:
+    GatedPreparePlugin& plugin;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
 TEST(SetupHandover, AChangeDuringPrepareIsPreparedAtTheNextBlock)
 {
-    SlowPreparePlugin plugin;
-    std::atomic<bool> stop{false};
-    std::thread audio([&plugin, &stop] {
-        std::vector<float> left(64), right(64);
-        float* channels[2] = {left.data(), right.data()};
-        while (!stop.load()) plugin.processBlock(channels, channels, 64);
-    });
+    GatedPreparePlugin plugin;
+    const AudioThread audio(plugin);
+    const auto aPrepareWaits = [&plugin] { return plugin.started.load() == plugin.finishAllowed.load() + 1; };
     for (int round = 1; round <= 6; ++round) {
         SCOPED_TRACE(round);
-        while (!plugin.preparing.load()) {
-            if (round == 1) break;  // the first prepare may be over already
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(eventually(aPrepareWaits));
         const double rate = 44100.0 + 1000.0 * round;
         hostSets(plugin, rate, 64 + round);
-        // The next blocks prepare with the new setup and hand its rate to process.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (plugin.preparedRate.load() != rate && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        EXPECT_EQ(plugin.preparedRate.load(), rate);
+        plugin.finishAllowed.fetch_add(1);  // that prepare ends with the setup it read before
+
+        // The next block prepares again, with the new setup, and hands its rate to process.
+        ASSERT_TRUE(eventually(aPrepareWaits));
+        plugin.finishAllowed.fetch_add(1);
+        ASSERT_TRUE(eventually([&] { return plugin.preparedRate.load() == rate; }));
         EXPECT_EQ(plugin.preparedSize.load(), 64 + round);
         const int after = plugin.blocks.load();
-        while (plugin.blocks.load() < after + 2 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(eventually([&] { return plugin.blocks.load() >= after + 2; }));
         EXPECT_EQ(plugin.seenRate.load(), rate);
-        // Start the next round while a prepare runs, as a host would by changing again.
+
+        // The same setup once more: the next round changes it while that prepare runs.
         hostSets(plugin, rate, 64 + round);
     }
-    stop.store(true);
-    audio.join();
 }
 
 }  // namespace

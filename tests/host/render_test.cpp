@@ -280,11 +280,20 @@ TEST(Interrupt, AnInterruptedRenderLeavesTheOldOutputAndNoOtherFile)
     EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
 }
 
-// Debian's VST 2.x plug-ins (lsp-plugins-vst) are for the build machine only.
-TEST(OtherPlugins, ADebianPluginLoadsAndRenders)
+// Debian's VST 2.x plug-ins (lsp-plugins-vst, zam-plugins) are for the build machine
+// only; the second one exports its entry point under the older name "main".
+struct OtherPlugin {
+    const char* name;
+    const char* path;
+    const char* shownName;
+};
+
+class OtherPlugins : public testing::TestWithParam<OtherPlugin> {};
+
+TEST_P(OtherPlugins, LoadsAndRenders)
 {
-    const std::string plugin = "/usr/lib/vst/lsp-plugins/limiter-stereo.so";
-    if (HOLLOWTIDE_CROSS || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs lsp-plugins-vst on the build machine";
+    const std::string plugin = GetParam().path;
+    if (HOLLOWTIDE_CROSS || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
     ScratchFolder folder;
     Audio input;
     input.samples = host_testing::testSignal(20000, 2, input.sampleRate);
@@ -292,12 +301,18 @@ TEST(OtherPlugins, ADebianPluginLoadsAndRenders)
 
     const HostRun info = runHost({"info", "--plugin", plugin});
     ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("Limiter Stereo"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(GetParam().shownName), std::string::npos) << info.out;
     const HostRun run = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", plugin});
     ASSERT_EQ(run.status, 0) << run.err;
     const Audio output = readAudio(folder.path("out.wav"));
     EXPECT_EQ(output.frames(), input.frames());
     EXPECT_GT(*std::max_element(output.samples.begin(), output.samples.end()), 0.1f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Debian, OtherPlugins,
+                         testing::Values(OtherPlugin{"LspStereoLimiter", "/usr/lib/vst/lsp-plugins/limiter-stereo.so",
+                                                     "Limiter Stereo"},
+                                         OtherPlugin{"ZaMaximX2", "/usr/lib/vst/ZaMaximX2-vst.so", "ZaMaximX2"}),
+                         [](const testing::TestParamInfo<OtherPlugin>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,15 +1,17 @@
-// A minimal VST 2.x host for measuring plug-ins: loads a library, switches the effect on at
-// 48 kHz with a playing transport, lowers a limiter's threshold so that it limits, and
-// feeds it test signals block by block.
+// Plug-ins as the benchmarks drive them: switched on at 48 kHz with a playing transport
+// that every instance in the process shares, a limiter's threshold lowered so that it
+// limits, test signals fed block by block.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/plugin_loader.h"
 #include "vst2/interface.h"
 
-namespace bench {
+namespace measuring {
 
 constexpr double kSampleRate = 48000.0;
 constexpr double kTempo = 120.0;
@@ -29,8 +31,8 @@ public:
     // Loads the library and makes one effect, switched on for blocks of up to maxBlock
     // frames; on failure says why in error.
     bool open(const std::string& path, int32_t maxBlock, std::string& error);
-    // Sets every parameter whose name holds "threshold" to the value nearest thresholdDb
-    // that its display text shows; returns how many it set.
+    // Sets every parameter named like a threshold ("threshold", "Thresh", "th") to the
+    // value whose display text is nearest thresholdDb; returns how many it set.
     int setThreshold(float thresholdDb);
     // One block of frames from in to out, with the transport moved on.
     void process(float** in, float** out, int32_t frames);
@@ -39,7 +41,8 @@ public:
     std::string name;
 
 private:
-    void* library = nullptr;
+    std::unique_ptr<host::PluginLibrary> library;
+    std::unique_ptr<host::LoadedEffect> instance;
 };
 
 // The two input channels of a test signal, long enough for any block, and the output.
@@ -55,4 +58,4 @@ struct Buffers {
     float level = 1.0f;
 };
 
-}  // namespace bench
+}  // namespace measuring

@@ -1,13 +1,12 @@
-#include "bench/bench_host.h"
+#include "host/measured_plugin.h"
 
-#include <dlfcn.h>
-
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
-namespace bench {
+namespace measuring {
 namespace {
 
 // One transport for the whole process: every plug-in hears the same playing host.
@@ -25,11 +24,11 @@ intptr_t hostCallback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, 
     }
 }
 
-bool containsThreshold(const char* name)
+bool namesAThreshold(const char* name)
 {
     std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find("thresh") != std::string::npos;
+    return lower.find("thresh") != std::string::npos || lower == "th";
 }
 
 }  // namespace
@@ -46,11 +45,7 @@ bool parseSignal(const std::string& name, Signal& signal)
 
 Plugin::~Plugin()
 {
-    if (effect != nullptr) {
-        effect->dispatcher(effect, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
-        effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
-    }
-    if (library != nullptr) dlclose(library);
+    if (effect != nullptr) effect->dispatcher(effect, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 
 bool Plugin::open(const std::string& path, int32_t maxBlock, std::string& error)
@@ -62,28 +57,29 @@ bool Plugin::open(const std::string& path, int32_t maxBlock, std::string& error)
     transport.flags = vst2::kVstTransportPlaying | vst2::kVstPpqPosValid | vst2::kVstTempoValid |
                       vst2::kVstTimeSigValid;
     name = path.substr(path.find_last_of('/') + 1);
-    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        error = dlerror();
+    try {
+        library = std::make_unique<host::PluginLibrary>(path);
+    } catch (const host::LoadError& failure) {
+        error = failure.what();
         return false;
     }
-    using Entry = vst2::AEffect* (*)(vst2::HostCallback);
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
-    if (entry == nullptr) entry = reinterpret_cast<Entry>(dlsym(library, "main"));
-    effect = entry != nullptr ? entry(hostCallback) : nullptr;
+    instance = std::make_unique<host::LoadedEffect>(library->entry(), hostCallback);
+    effect = instance->get();
     if (effect == nullptr || effect->magic != vst2::kEffectMagic || effect->processReplacing == nullptr) {
         error = "no VST 2.x effect with processReplacing";
+        if (effect != nullptr) instance->abandon();
         effect = nullptr;
         return false;
     }
     if (effect->numInputs < 2 || effect->numOutputs < 2) {
         error = "not a stereo effect";
+        effect = nullptr;
         return false;
     }
-    effect->dispatcher(effect, vst2::effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
-    effect->dispatcher(effect, vst2::effSetBlockSize, 0, maxBlock, nullptr, 0.0f);
-    effect->dispatcher(effect, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+    instance->dispatch(vst2::effOpen);
+    instance->dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    instance->dispatch(vst2::effSetBlockSize, 0, maxBlock);
+    instance->dispatch(vst2::effMainsChanged, 0, 1);
     return true;
 }
 
@@ -93,7 +89,7 @@ int Plugin::setThreshold(float thresholdDb)
     for (int32_t index = 0; index < effect->numParams; ++index) {
         char text[256] = {};
         effect->dispatcher(effect, vst2::effGetParamName, index, 0, text, 0.0f);
-        if (!containsThreshold(text)) continue;
+        if (!namesAThreshold(text)) continue;
         // Search the normalized range for the value whose display is nearest the wish.
         float best = effect->getParameter(effect, index);
         float bestDistance = INFINITY;
@@ -159,4 +155,4 @@ void Buffers::advance(int32_t frames)
     }
 }
 
-}  // namespace bench
+}  // namespace measuring

@@ -1,0 +1,89 @@
+#include "host/bench_command.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "host/failure.h"
+#include "host/measured_plugin.h"
+
+namespace host {
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One core for the whole run, so that every plug-in meets the same caches and clock.
+void pinToThisCore()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+struct Contender {
+    measuring::Plugin plugin;
+    std::unique_ptr<measuring::Buffers> buffers;
+    std::vector<double> nanosPerFrame;
+    std::vector<double> ratios;
+};
+
+double timeRun(Contender& c, int32_t block, int32_t frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t done = 0; done < frames; done += block) {
+        c.plugin.process(c.buffers->in, c.buffers->out, block);
+        c.buffers->advance(block);
+    }
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / frames;
+}
+
+}  // namespace
+
+void runBench(const BenchOptions& options, std::FILE* out)
+{
+    measuring::Signal signal;
+    if (!measuring::parseSignal(options.signal, signal)) throw Failure(kExitUsage, "unknown signal " + options.signal);
+    pinToThisCore();
+    std::fprintf(out, "%-28s %6s %12s %10s\n", "plug-in", "block", "ns/frame", "x first");
+    for (const int32_t block : options.blocks) {
+        std::vector<std::unique_ptr<Contender>> contenders;
+        for (const std::string& path : options.plugins) {
+            auto c = std::make_unique<Contender>();
+            std::string error;
+            if (!c->plugin.open(path, block, error)) throw Failure(kExitBadPlugin, path + ": " + error);
+            if (c->plugin.setThreshold(options.thresholdDb) == 0 && contenders.size() > 0) {
+                std::fprintf(stderr, "note: %s has no threshold parameter; it runs as it is\n", path.c_str());
+            }
+            c->buffers = std::make_unique<measuring::Buffers>(signal, block);
+            timeRun(*c, block, 24000);  // half a second to settle
+            contenders.push_back(std::move(c));
+        }
+        const int32_t frames = std::max(options.framesPerRun / block, 1) * block;
+        const size_t count = contenders.size();
+        for (int round = 0; round < options.rounds; ++round) {
+            // Each round starts with another plug-in, so that none always runs first.
+            for (size_t k = 0; k < count; ++k) {
+                Contender& c = *contenders[(k + static_cast<size_t>(round)) % count];
+                c.nanosPerFrame.push_back(timeRun(c, block, frames));
+            }
+            const double reference = contenders[0]->nanosPerFrame.back();
+            for (auto& c : contenders) c->ratios.push_back(c->nanosPerFrame.back() / reference);
+        }
+        for (auto& c : contenders) {
+            std::fprintf(out, "%-28s %6d %12.2f %10.2f\n", c->plugin.name.c_str(), block, median(c->nanosPerFrame),
+                         median(c->ratios));
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// hollowtide-host bench: the cost of VST 2.x plug-ins side by side, in one process on one
+// core, each as a ratio to the first one named.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct BenchOptions {
+    std::vector<std::string> plugins;  // the first is the one the others are compared with
+    std::vector<int32_t> blocks = {1, 32, 128, 512};
+    int rounds = 21;
+    int32_t framesPerRun = 32768;
+    std::string signal = "noise";
+    float thresholdDb = -12.0f;
+};
+
+// Prints one line per plug-in and block size: nanoseconds per frame and the ratio to the
+// first plug-in, both the median over the rounds; throws Failure when a plug-in cannot
+// be used.
+void runBench(const BenchOptions& options, std::FILE* out);
+
+}  // namespace host

@@ -1,0 +1,143 @@
+#!/bin/sh
+# Measures the plug-in's cost and prints one table with every figure next to its goal:
+# microbenchmarks of the processing, whole plug-ins through the VST 2.x interface side by
+# side on one core, and instructions per frame on every target (callgrind on the build
+# machine, a qemu counting plug-in for the ARM targets). Not part of the tests.
+set -eu
+cd "$(dirname "$0")/.."
+unset MAKEFLAGS MFLAGS MAKELEVEL
+# Installs the benchmark tools and the peer plug-ins too, when run as root.
+sh scripts/bootstrap.sh
+
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+native=$(uname -m)
+for preset in native arm64 armv7; do
+  cmake --preset "$preset" >/dev/null
+  targets="hollowtide hollowtide-floor count-instructions"
+  [ "$preset" = native ] && targets="$targets hollowtide-host qemu-instruction-counter hollowtide_bench"
+  # shellcheck disable=SC2086
+  cmake --build --preset "$preset" --parallel "$jobs" --target $targets >/dev/null
+done
+
+n=build/native
+ours=$n/hollowtide-$native.so
+floor=$n/bench/hollowtide-floor.so
+lsp=/usr/lib/vst/lsp-plugins/limiter-stereo.so
+zam=/usr/lib/vst/ZaMaximX2-vst.so
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+note() { echo "note $*" >>"$results"; }
+
+# 1. Microbenchmarks.
+if [ -x $n/bench/hollowtide_bench ]; then
+  $n/bench/hollowtide_bench --benchmark_format=csv --benchmark_min_time=0.3 2>/dev/null |
+    awk -F, 'NR > 1 { gsub(/"/, "", $1); printf "micro %s %.2f\n", $1, 1e9 / $7 }' >>"$results"
+else
+  note "Google Benchmark missing: no microbenchmarks"
+fi
+
+# 2. Whole plug-ins, interleaved on one core. The floor plug-in runs without flushing
+# denormals, so across signals our own times are compared, not the ratios.
+peers=""
+if [ -f "$lsp" ]; then peers="$peers $lsp"; else note "lsp-plugins-vst missing: no LSP limiter"; fi
+if [ -f "$zam" ]; then
+  peers="$peers $zam"
+else
+  note "zam-plugins missing: no ZaMaximX2"
+fi
+# shellcheck disable=SC2086
+$n/hollowtide-host bench "$floor" "$ours" $peers \
+  --block 1 32 128 512 4096 --rounds 31 | awk 'NR > 1 { print "whole", $1, $2, $3, $4 }' >>"$results"
+for signal in noise tone silence decay; do
+  $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 51 --signal $signal |
+    awk -v s=$signal 'NR > 1 && $1 !~ /floor/ { print "signal", s, $3, $4 }' >>"$results"
+done
+
+# 3. Instructions per frame at 128-frame blocks.
+count_native() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=measured_block \
+    $n/bench/count-instructions "$1" 128 "${2:-noise}" 48000 2>&1 |
+    awk '/frames/ { f = $2 } /Collected/ { c = $4 } END { printf "%.1f\n", c / f }'
+}
+count_qemu() {
+  qemu=$1; shift
+  tree=$1; shift
+  library=$1; shift
+  $qemu "$@" -plugin $n/bench/qemu-instruction-counter.so -d plugin "$tree/bench/count-instructions" \
+    "$library" 128 noise 48000 2>&1 |
+    awk '/^frames/ { f = $2 } /^instructions/ { c = $2 } END { printf "%.1f\n", c / f }'
+}
+a64="qemu-aarch64 -L /usr/aarch64-linux-gnu"
+a32="qemu-arm -L /usr/arm-linux-gnueabihf"
+if command -v valgrind >/dev/null; then
+  echo "insn x86_64 $(count_native "$ours") $(count_native "$floor")" >>"$results"
+  for signal in noise tone silence decay; do echo "signalinsn $signal $(count_native "$ours" $signal)" >>"$results"; done
+else
+  note "valgrind missing: no x86_64 instruction count"
+fi
+t=build/arm64
+echo "insn arm64 $(count_qemu "$a64" $t $t/hollowtide-arm64.so) $(count_qemu "$a64" $t $t/bench/hollowtide-floor.so)" >>"$results"
+t=build/armv7
+for cpu in cortex-a15 cortex-a8; do
+  echo "insn armv7-$cpu $(count_qemu "$a32" $t $t/hollowtide-armv7.so -cpu $cpu)" \
+    "$(count_qemu "$a32" $t $t/bench/hollowtide-floor.so -cpu $cpu)" >>"$results"
+done
+
+# The table.
+echo "HOLLOW TIDE cost, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), 48 kHz, pump playing, limiter at -12 dB"
+awk -v lspname="$(basename "$lsp")" -v ours="$(basename "$ours")" '
+  function row(what, figure, goal, met) { printf "| %-62s | %10s | %-16s | %-3s |\n", what, figure, goal, met }
+  function yes(ok) { return ok ? "yes" : "no" }
+  { line[NR] = $0 }
+  $1 == "whole" { ns[$2 " " $3] = $4; ratio[$2 " " $3] = $5 }
+  END {
+    row("figure", "measured", "goal", "met")
+    printf "|%s|%s|%s|%s|\n", "----------------------------------------------------------------", "------------", "------------------", "-----"
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] == "micro" && f[2] ~ /^midi/) row("MIDI input, " f[2] ", microseconds", sprintf("%.1f", f[3] / 1000), "-", "-")
+      else if (f[1] == "micro") row("processing alone, " f[2] ", ns per frame", f[3], "-", "-")
+    }
+    split("1 32 128 512 4096", blocks, " ")
+    for (b = 1; b <= 5; ++b) {
+      key = ours " " blocks[b]
+      if (!(key in ratio)) continue
+      goal = blocks[b] == 128 ? 2.0 : 3.0
+      row("whole plug-in, block " blocks[b] ", x floor (" ns[key] " ns per frame)", sprintf("%.2f", ratio[key]),
+          "<= " goal, yes(ratio[key] <= goal))
+      peer = lspname " " blocks[b]
+      if (peer in ratio) {
+        row("  LSP stereo limiter, block " blocks[b] ", x floor", sprintf("%.2f", ratio[peer]), "-", "-")
+        if (blocks[b] == 128) row("  LSP cost / ours, block 128", sprintf("%.2f", ratio[peer] / ratio[key]), ">= 4",
+                                  yes(ratio[peer] / ratio[key] >= 4))
+      }
+    }
+    lo = 1e30; hi = 0
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] == "signal") {
+        row("block 128, signal " f[2] ", ns per frame (" f[4] " x floor)", f[3], "-", "-")
+        if (f[3] < lo) lo = f[3]
+        if (f[3] > hi) hi = f[3]
+      }
+    }
+    if (hi > 0) row("  spread of the times over the signals, max / min", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
+    lo = 1e30; hi = 0
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] == "signalinsn") {
+        row("block 128, signal " f[2] ", x86_64 instructions per frame", f[3], "-", "-")
+        if (f[3] < lo) lo = f[3]
+        if (f[3] > hi) hi = f[3]
+      }
+    }
+    if (hi > 0) row("  spread of the instructions over the signals, max / min", sprintf("%.3f", hi / lo), "<= 1.10", yes(hi / lo <= 1.10))
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] != "insn") continue
+      goal = f[2] == "armv7-cortex-a8" ? 200 : (f[2] == "armv7-cortex-a15" ? 120 : 60)
+      row("instructions per frame, block 128, " f[2] " (floor " f[4] ")", f[3], "<= " goal, yes(f[3] <= goal))
+    }
+    for (i = 1; i <= NR; ++i) if (line[i] ~ /^note /) print "Note: " substr(line[i], 6)
+  }' "$results"
