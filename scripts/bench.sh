@@ -86,7 +86,7 @@ done
 
 # The table.
 echo "HOLLOW TIDE cost, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), 48 kHz, pump playing, limiter at -12 dB"
-awk -v lspname="$(basename "$lsp")" -v ours="$(basename "$ours")" '
+awk -v lspname="$(basename "$lsp")" -v zamname="$(basename "$zam")" -v ours="$(basename "$ours")" '
   function row(what, figure, goal, met) { printf "| %-62s | %10s | %-16s | %-3s |\n", what, figure, goal, met }
   function yes(ok) { return ok ? "yes" : "no" }
   { line[NR] = $0 }
@@ -112,6 +112,8 @@ awk -v lspname="$(basename "$lsp")" -v ours="$(basename "$ours")" '
         if (blocks[b] == 128) row("  LSP cost / ours, block 128", sprintf("%.2f", ratio[peer] / ratio[key]), ">= 4",
                                   yes(ratio[peer] / ratio[key] >= 4))
       }
+      peer = zamname " " blocks[b]
+      if (peer in ratio) row("  ZaMaximX2, block " blocks[b] ", x floor", sprintf("%.2f", ratio[peer]), "-", "-")
     }
     lo = 1e30; hi = 0
     for (i = 1; i <= NR; ++i) {
