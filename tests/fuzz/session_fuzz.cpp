@@ -137,13 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
             }
             watch.heard(peak, frame + static_cast<uint64_t>(frames));
-            const bool settled = watch.settled(frame);
+            // Past hot input the bound is only what the soak has measured: not for a fuzzer.
+            const bool settled = watch.settled(frame) && !watch.afterHotInput(frame);
             float* channels[2] = {left.data(), right.data()};
             session.process(channels, channels, frames);
             for (int32_t n = 0; n < frames; ++n) {
                 const auto i = static_cast<size_t>(n);
                 if (!std::isfinite(left[i]) || !std::isfinite(right[i])) std::abort();
-                if (settled && (!watch.holds(left[i]) || !watch.holds(right[i]))) std::abort();
+                if (settled && (!watch.holds(left[i], frame) || !watch.holds(right[i], frame))) std::abort();
             }
             frame += static_cast<uint64_t>(frames);
             break;

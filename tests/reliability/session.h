@@ -24,8 +24,9 @@ constexpr int32_t kLatency = 64;
 constexpr double kCeilingTolerance = 5e-4;
 // That bound holds for inputs up to 12 dB over full scale. Hotter input, up to the ±32
 // the effect clamps to, driven hard into the limiter, has been seen to pass the ceiling by
-// 1.03e-3 of it after the pump's recovery: such stretches are not held to the bound.
+// 1.03e-3 of it after the pump's recovery: such stretches are held to a wider bound.
 constexpr float kHottestBoundedInput = 4.0f;
+constexpr double kHotInputCeilingTolerance = 1.5e-3;
 
 using Entry = vst2::AEffect* (*)(vst2::HostCallback);
 
@@ -131,13 +132,22 @@ public:
     // Before a block that starts at frame and ends before end, with its input's peak.
     void heard(float peak, uint64_t end)
     {
-        if (!(peak <= kHottestBoundedInput)) lastChange = end;
+        if (!(peak <= kHottestBoundedInput)) lastHotInput = end;
     }
 
+    // The limiter is on and its settings have stood still long enough for its glides and
+    // sums to settle.
     bool settled(uint64_t frame) const
     {
         if (!(sampleRate > 0.0 && sampleRate < 1e7) || frame < lastChange) return false;
-        return limiter >= 0.5f && static_cast<double>(frame - lastChange) >= 30000.0 + 0.1 * sampleRate;
+        return limiter >= 0.5f && static_cast<double>(frame - lastChange) >= settleFrames();
+    }
+
+    // Whether the input has been hotter than kHottestBoundedInput since the settling time
+    // before frame.
+    bool afterHotInput(uint64_t frame) const
+    {
+        return lastHotInput != kNever && static_cast<double>(frame) < static_cast<double>(lastHotInput) + settleFrames();
     }
 
     double ceilingGain() const
@@ -146,9 +156,11 @@ public:
         return std::pow(10.0, static_cast<double>(decibels) * 0.05);
     }
 
-    bool holds(float sample) const
+    // A sample of a settled block that starts at frame.
+    bool holds(float sample, uint64_t frame) const
     {
-        return static_cast<double>(std::fabs(sample)) <= ceilingGain() * (1.0 + kCeilingTolerance);
+        const double tolerance = afterHotInput(frame) ? kHotInputCeilingTolerance : kCeilingTolerance;
+        return static_cast<double>(std::fabs(sample)) <= ceilingGain() * (1.0 + tolerance);
     }
 
 private:
@@ -157,6 +169,10 @@ private:
     float ceiling = 11.0f / 12.0f;
     double sampleRate = 44100.0;
     uint64_t lastChange = 0;
+    static constexpr uint64_t kNever = UINT64_MAX;
+    uint64_t lastHotInput = kNever;
+
+    double settleFrames() const { return 30000.0 + 0.1 * sampleRate; }
 };
 
 // Host behaviour from a seed: the same seed gives the same session on every target

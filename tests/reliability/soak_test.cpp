@@ -20,9 +20,7 @@ constexpr double kRate = 48000.0;
 constexpr uint64_t kFrames = static_cast<uint64_t>(kRate) * 600;
 constexpr int32_t kLongestBlock = 2048;
 
-// holdHotInput: also hold the ceiling right after input beyond 12 dB over full scale,
-// which the limiter's float sums do not meet (1.03e-3 of the ceiling seen).
-void soak(bool holdHotInput)
+TEST(Soak, TenMinutesOfRandomAutomationAndTransport)
 {
     testing_support::PluginLibrary library;
     Session music(library.entry), impulses(library.entry);
@@ -37,7 +35,7 @@ void soak(bool holdHotInput)
     const size_t history = kLongestBlock + reliability::kLatency;
     std::vector<float> left(kLongestBlock), right(kLongestBlock), outLeft(kLongestBlock), outRight(kLongestBlock);
     std::vector<float> tail(reliability::kLatency), pulse(history), pulseRight(kLongestBlock), pulseOut(kLongestBlock), pulseOutRight(kLongestBlock);
-    uint64_t nextImpulse = 1000, impulsesIn = 0, impulsesOut = 0, ceilingChecked = 0;
+    uint64_t nextImpulse = 1000, impulsesIn = 0, impulsesOut = 0, ceilingChecked = 0, hotChecked = 0;
     float level = 0.5f;
 
     for (uint64_t frame = 0; frame < kFrames;) {
@@ -70,7 +68,7 @@ void soak(bool holdHotInput)
         for (int32_t n = 0; n < frames; ++n) {
             peak = std::max({peak, std::fabs(left[static_cast<size_t>(n)]), std::fabs(right[static_cast<size_t>(n)])});
         }
-        if (!holdHotInput) watch.heard(peak, frame + static_cast<uint64_t>(frames));
+        watch.heard(peak, frame + static_cast<uint64_t>(frames));
         const bool settled = watch.settled(frame);
         float* musicIn[2] = {left.data(), right.data()};
         float* musicOut[2] = {outLeft.data(), outRight.data()};
@@ -83,10 +81,11 @@ void soak(bool holdHotInput)
             const auto i = static_cast<size_t>(n);
             ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << "frame " << frame + i;
             if (settled) {
-                ASSERT_TRUE(watch.holds(outLeft[i]) && watch.holds(outRight[i]))
+                ASSERT_TRUE(watch.holds(outLeft[i], frame) && watch.holds(outRight[i], frame))
                     << "frame " << frame + i << ": " << outLeft[i] << " " << outRight[i] << " over "
                     << watch.ceilingGain();
                 ++ceilingChecked;
+                if (watch.afterHotInput(frame)) ++hotChecked;
             }
             // Input frame n - 64 of this block sits at block[n - 64], inside the history.
             const bool impulseThen = block[n - reliability::kLatency] != 0.0f;
@@ -104,11 +103,7 @@ void soak(bool holdHotInput)
     // An impulse may meet a pump gain of zero; most come through.
     EXPECT_GT(impulsesOut, impulsesIn / 2);
     EXPECT_GT(ceilingChecked, kFrames / 10);
+    EXPECT_GT(hotChecked, 0u);
 }
-
-TEST(Soak, TenMinutesOfRandomAutomationAndTransport) { soak(false); }
-
-// Fails: kept for the day the limiter's sums are made exact enough for the hottest input.
-TEST(Soak, DISABLED_TheCeilingHoldsAlsoRightAfterHotInput) { soak(true); }
 
 }  // namespace
