@@ -1,6 +1,7 @@
 // HOLLOW TIDE: a tempo-synchronised volume pump followed by the W1 look-ahead limiter.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "effect/pump.h"
@@ -38,6 +39,7 @@ public:
     void prepare(double rate, int32_t blockSize) override;
     void reset() override;
     void process(rad::ProcessContext& context) override;
+    void parameterChanged(int32_t index, float plain) override;
 
     // The pump's block start (its smoothing coefficient, then its per-block values) and
     // its clock update after the block's last frame.
@@ -68,6 +70,9 @@ private:
     void refreshSettings();
 
     const rad::ParamCell* valueCells[hollowtide::kNumParams] = {};
+    // Set by whichever thread writes a value cell, after the write; taken by the audio
+    // thread, which compares the cells only then.
+    std::atomic<bool> cellsWritten{true};
     uint32_t seenNormalized[hollowtide::kNumParams] = {};  // the bits of each value cell
     bool settingsStale = true;
     float plainValues[hollowtide::kNumParams] = {};

@@ -44,8 +44,16 @@ void HOLLOWTIDE::reset()
     lastSmoothingMs = -1.0f;
 }
 
+void HOLLOWTIDE::parameterChanged(int32_t, float)
+{
+    cellsWritten.store(true, std::memory_order_release);
+}
+
 void HOLLOWTIDE::refreshSettings()
 {
+    const bool written =
+        cellsWritten.load(std::memory_order_relaxed) && cellsWritten.exchange(false, std::memory_order_acquire);
+    if (!written && !settingsStale) return;
     // One pass compares every cell with the value behind the settings in use; only a
     // change reads the cells again and works the settings out anew.
     uint32_t differences = settingsStale ? 1 : 0;

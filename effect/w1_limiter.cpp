@@ -42,15 +42,6 @@ void W1Limiter::configure(float thresholdDb, float ceilingDb, float releaseMs, d
     releaseCoef = static_cast<float>(std::pow(0.1, 1.0 / (sampleRate * (static_cast<double>(releaseMs) * 0.001))));
 }
 
-bool W1Limiter::beginChunk()
-{
-    if (glideInputScale < 0.0f) {
-        glideInputScale = inputScale;
-        glideOutputScale = outputScale;
-    }
-    return glideInputScale != inputScale || glideOutputScale != outputScale;
-}
-
 void W1Limiter::processChunk(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
                              float* delayedLeft, float* delayedRight, int32_t count)
 {

@@ -41,7 +41,14 @@ struct W1Limiter {
     // One chunk of count (1..kMaxChunk) frames: glides when a target has moved since the
     // glide values were last settled, else runs with the targets as they stand.
     // Takes the targets over on the first chunk, and tells whether this one glides.
-    bool beginChunk();
+    bool beginChunk()
+    {
+        if (glideInputScale < 0.0f) {
+            glideInputScale = inputScale;
+            glideOutputScale = outputScale;
+        }
+        return glideInputScale != inputScale || glideOutputScale != outputScale;
+    }
     void processChunk(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
                       float* delayedLeft, float* delayedRight, int32_t count);
     void processConstant(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,

@@ -22,8 +22,9 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
     const FlushToZeroScope flushToZero;
 
     // prepared is taken before the setup is read: a change the host makes meanwhile clears
-    // it again after storing its value, and the next block prepares once more.
-    const bool wasPrepared = prepared.exchange(true);
+    // it again after storing its value, and the next block prepares once more. Each flag is
+    // loaded before it is exchanged: the locked exchange is only needed when it is to change.
+    const bool wasPrepared = prepared.load() || prepared.exchange(true);
     const double rate = sampleRate.load();
     if (!wasPrepared) {
         const int32_t size = maxBlockSize.load();
@@ -34,7 +35,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
             throw;
         }
     }
-    if (resetPending.exchange(false, std::memory_order_seq_cst)) reset();
+    if (resetPending.load() && resetPending.exchange(false, std::memory_order_seq_cst)) reset();
     // Raised only if no smaller size came from the host meanwhile.
     int32_t largest = maxBlockSize.load();
     while (largest < numFrames && !maxBlockSize.compare_exchange_weak(largest, numFrames)) {
