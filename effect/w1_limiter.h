@@ -38,8 +38,6 @@ struct W1Limiter {
     void reset();
     // The three targets of one block, from the plain parameter values.
     void configure(float thresholdDb, float ceilingDb, float releaseMs, double sampleRate);
-    // One chunk of count (1..kMaxChunk) frames: glides when a target has moved since the
-    // glide values were last settled, else runs with the targets as they stand.
     // Takes the targets over on the first chunk, and tells whether this one glides.
     bool beginChunk()
     {
@@ -49,6 +47,8 @@ struct W1Limiter {
         }
         return glideInputScale != inputScale || glideOutputScale != outputScale;
     }
+    // One chunk of count (1..kMaxChunk) frames: glides when a target has moved since the
+    // glide values were last settled, else runs with the targets as they stand.
     void processChunk(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
                       float* delayedLeft, float* delayedRight, int32_t count);
     void processConstant(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
