@@ -78,7 +78,7 @@ const Parameter& findParameter(const std::vector<Parameter>& parameters, const s
     for (const Parameter& parameter : parameters)
         if (equalIgnoringCase(parameter.name, key)) return parameter;
     std::vector<std::string> known;
-    for (const Parameter& parameter : parameters) known.push_back(parameter.id.empty() ? parameter.name : parameter.id);
+    for (const Parameter& parameter : parameters) known.push_back(parameter.key());
     throw Failure(kExitUsage, "unknown parameter '" + key + "'" +
                                   (known.empty() ? ": the plug-in has none" : "; known: " + joined(known)));
 }
@@ -97,7 +97,7 @@ void setFromText(const EffectHost& host, const Parameter& parameter, const std::
 {
     std::string copy = text;
     if (host.dispatch(vst2::effString2Parameter, parameter.index, 0, copy.data()) == 0)
-        throw Failure(kExitUsage, "parameter '" + (parameter.id.empty() ? parameter.name : parameter.id) +
+        throw Failure(kExitUsage, "parameter '" + parameter.key() +
                                       "' does not accept \"" + text + "\"; it accepts " + acceptedTexts(parameter));
 }
 
