@@ -17,13 +17,6 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
-std::string joined(const std::vector<std::string>& texts)
-{
-    std::string result;
-    for (const std::string& text : texts) result += (result.empty() ? "" : ", ") + text;
-    return result;
-}
-
 // Fills in what the descriptor says; a descriptor that does not parse is ignored, as if
 // the plug-in had given none.
 void applyDescriptor(const std::string& text, std::vector<Parameter>& parameters)
@@ -48,6 +41,13 @@ void applyDescriptor(const std::string& text, std::vector<Parameter>& parameters
 }
 
 }  // namespace
+
+std::string joined(const std::vector<std::string>& texts)
+{
+    std::string result;
+    for (const std::string& text : texts) result += (result.empty() ? "" : ", ") + text;
+    return result;
+}
 
 std::string formatNumber(double value)
 {

@@ -46,5 +46,7 @@ std::string displayWithUnit(const EffectHost& host, const Parameter& parameter);
 std::string acceptedTexts(const Parameter& parameter);
 
 std::string formatNumber(double value);
+// The texts separated by commas.
+std::string joined(const std::vector<std::string>& texts);
 
 }  // namespace host
