@@ -68,6 +68,21 @@ void AudioFile::close()
     if (error != 0) throw Failure(kExitFailed, "cannot write " + filePath + ": " + sf_error_number(error));
 }
 
+namespace {
+
+// The format asked for by name, or the input's when none was asked for.
+int chosen(const std::map<std::string, int>& table, const std::string& name, int kept, const char* what,
+           const char* choices)
+{
+    if (name.empty()) return kept;
+    const auto found = table.find(name);
+    if (found == table.end())
+        throw Failure(kExitUsage, "unknown " + std::string(what) + " '" + name + "'; use " + choices);
+    return found->second;
+}
+
+}  // namespace
+
 int outputFormat(int inputFormat, int channels, const std::string& container, const std::string& bits)
 {
     static const std::map<std::string, int> containers = {
@@ -77,20 +92,10 @@ int outputFormat(int inputFormat, int channels, const std::string& container, co
         {"8", SF_FORMAT_PCM_S8},   {"16", SF_FORMAT_PCM_16},   {"24", SF_FORMAT_PCM_24},
         {"32", SF_FORMAT_PCM_32},  {"float", SF_FORMAT_FLOAT}, {"double", SF_FORMAT_DOUBLE}};
 
-    int major = inputFormat & SF_FORMAT_TYPEMASK;
-    if (!container.empty()) {
-        const auto found = containers.find(container);
-        if (found == containers.end())
-            throw Failure(kExitUsage, "unknown format '" + container + "'; use wav, flac, aiff, ogg, w64 or caf");
-        major = found->second;
-    }
-    int subtype = inputFormat & SF_FORMAT_SUBMASK;
-    if (!bits.empty()) {
-        const auto found = sampleFormats.find(bits);
-        if (found == sampleFormats.end())
-            throw Failure(kExitUsage, "unknown sample format '" + bits + "'; use 8, 16, 24, 32, float or double");
-        subtype = found->second;
-    }
+    const int major = chosen(containers, container, inputFormat & SF_FORMAT_TYPEMASK, "format",
+                             "wav, flac, aiff, ogg, w64 or caf");
+    const int subtype = chosen(sampleFormats, bits, inputFormat & SF_FORMAT_SUBMASK, "sample format",
+                               "8, 16, 24, 32, float or double");
     SF_INFO check = {};
     check.samplerate = 48000;
     check.channels = channels;

@@ -137,8 +137,7 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
     std::fprintf(out, "  channels    %d in, %d out\n", effect.numInputs, effect.numOutputs);
     std::fprintf(out, "  latency     %d frames (%.1f ms at 48 kHz)\n", effect.initialDelay,
                  effect.initialDelay * 1000.0 / kInfoSampleRate);
-    std::string flags;
-    for (const std::string& flag : flagNames(effect.flags)) flags += (flags.empty() ? "" : ", ") + flag;
+    const std::string flags = joined(flagNames(effect.flags));
     std::fprintf(out, "  features    %s\n", flags.empty() ? "-" : flags.c_str());
     std::fprintf(out, "  programs    %d\n", effect.numPrograms);
     for (const auto& [heading, answer] : {std::pair{"can do", "yes"}, {"cannot do", "no"}, {"no answer", "don't know"}}) {

@@ -17,13 +17,6 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
-std::string joined(const std::vector<std::string>& texts)
-{
-    std::string result;
-    for (const std::string& text : texts) result += (result.empty() ? "" : ", ") + text;
-    return result;
-}
-
 // Fills in what the descriptor says; a descriptor that does not parse is ignored, as if
 // the plug-in had given none.
 void applyDescriptor(const std::string& text, std::vector<Parameter>& parameters)
@@ -48,6 +41,13 @@ void applyDescriptor(const std::string& text, std::vector<Parameter>& parameters
 }
 
 }  // namespace
+
+std::string joined(const std::vector<std::string>& texts)
+{
+    std::string result;
+    for (const std::string& text : texts) result += (result.empty() ? "" : ", ") + text;
+    return result;
+}
 
 std::string formatNumber(double value)
 {
@@ -78,7 +78,7 @@ const Parameter& findParameter(const std::vector<Parameter>& parameters, const s
     for (const Parameter& parameter : parameters)
         if (equalIgnoringCase(parameter.name, key)) return parameter;
     std::vector<std::string> known;
-    for (const Parameter& parameter : parameters) known.push_back(parameter.id.empty() ? parameter.name : parameter.id);
+    for (const Parameter& parameter : parameters) known.push_back(parameter.key());
     throw Failure(kExitUsage, "unknown parameter '" + key + "'" +
                                   (known.empty() ? ": the plug-in has none" : "; known: " + joined(known)));
 }
@@ -97,7 +97,7 @@ void setFromText(const EffectHost& host, const Parameter& parameter, const std::
 {
     std::string copy = text;
     if (host.dispatch(vst2::effString2Parameter, parameter.index, 0, copy.data()) == 0)
-        throw Failure(kExitUsage, "parameter '" + (parameter.id.empty() ? parameter.name : parameter.id) +
+        throw Failure(kExitUsage, "parameter '" + parameter.key() +
                                       "' does not accept \"" + text + "\"; it accepts " + acceptedTexts(parameter));
 }
 

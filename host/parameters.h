@@ -20,6 +20,9 @@ struct Parameter {
     std::string kind;  // "float", "int", "bool" or "choice"; empty without a descriptor
     std::optional<double> min, max, defaultValue;
     std::vector<std::string> choices;
+
+    // What messages call it: the id when the descriptor gave one.
+    const std::string& key() const { return id.empty() ? name : id; }
 };
 
 struct PluginDescription {
@@ -43,5 +46,7 @@ std::string displayWithUnit(const EffectHost& host, const Parameter& parameter);
 std::string acceptedTexts(const Parameter& parameter);
 
 std::string formatNumber(double value);
+// The texts separated by commas.
+std::string joined(const std::vector<std::string>& texts);
 
 }  // namespace host

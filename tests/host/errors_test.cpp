@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "tests/host/case_name.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
 
@@ -123,6 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadBlockSize", {"render", "@in.wav", "@out.wav", "--block", "0"}, 2, "--block: .*"},
         ErrorCase{"NoOutput", {"render", "@in.wav"}, 2, "OUT is required.*"},
         ErrorCase{"NoCommand", {}, 2, "A subcommand is required.*"}),
-    [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
+    host_testing::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "host/plugin_loader.h"
 #include "host/transport.h"
+#include "tests/host/case_name.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
 
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{1, "depth", "90"}, {2, "Rate", "1/8"}}},
         InProcessCase{"MonoStoppedRunningOnItsOwnClock", 1, 48000, 20001, 100, {90.0, 0.0, false},
                       {{10, "run stopped", "On"}, {3, "SHAPE", "Hard"}}}),
-    [](const testing::TestParamInfo<InProcessCase>& param) { return std::string(param.param.name); });
+    host_testing::CaseName());
 
 struct ImpulseCase {
     const char* name;
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Alignment,
                                          ImpulseCase{"InTheMiddle", 5001, 1234, 512},
                                          ImpulseCase{"OnTheLastFrame", 5001, 5000, 64},
                                          ImpulseCase{"WithinTheLatency", 300, 63, 1000}),
-                         [](const testing::TestParamInfo<ImpulseCase>& param) { return std::string(param.param.name); });
+                         host_testing::CaseName());
 
 struct FormatCase {
     const char* name;
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"WavFloatToFlacKeepsWhatFlacHolds", kFloatWav, {"--format", "flac"},
                                SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
                     FormatCase{"WavTo16Bits", kFloatWav, {"--bits", "16"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16}),
-    [](const testing::TestParamInfo<FormatCase>& param) { return std::string(param.param.name); });
+    host_testing::CaseName());
 
 TEST(State, SavedStateRendersTheSameAsTheSettingsItCameFrom)
 {
@@ -313,6 +314,6 @@ INSTANTIATE_TEST_SUITE_P(Debian, OtherPlugins,
                          testing::Values(OtherPlugin{"LspStereoLimiter", "/usr/lib/vst/lsp-plugins/limiter-stereo.so",
                                                      "Limiter Stereo"},
                                          OtherPlugin{"ZaMaximX2", "/usr/lib/vst/ZaMaximX2-vst.so", "ZaMaximX2"}),
-                         [](const testing::TestParamInfo<OtherPlugin>& param) { return std::string(param.param.name); });
+                         host_testing::CaseName());
 
 }  // namespace
