@@ -20,7 +20,6 @@ LV2_URID uridOf(const LV2_URID_Map* map, const char* uri) { return map == nullpt
 Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_URID_Map* map)
     : plugin(std::move(effect)),
       layout(PortLayout::of(*plugin)),
-      sampleRate(rate),
       mapped(map != nullptr),
       urids(map == nullptr ? TransportUrids{} : TransportUrids::map(*map)),
       atomChunk(uridOf(map, LV2_ATOM__Chunk)),
@@ -88,7 +87,7 @@ void Instance::processSpan(uint32_t start, uint32_t count)
         spanOutputs[c] = buffer == nullptr ? nullptr : buffer + start;
     }
     plugin->processBlock(spanInputs.data(), spanOutputs.data(), static_cast<int32_t>(count));
-    transport.advance(static_cast<int32_t>(count), sampleRate);
+    transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load());
 }
 
 }  // namespace lv2

@@ -31,7 +31,6 @@ struct Instance {
 
     std::unique_ptr<rad::Plugin> plugin;
     PortLayout layout;
-    double sampleRate;
     bool mapped;
     TransportUrids urids;
     LV2_URID atomChunk;
