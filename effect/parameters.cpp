@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "effect/hollowtide.h"
+#include "effect/version.h"
 #include "framework/four_char_code.h"
 
 namespace {
@@ -40,7 +41,7 @@ HOLLOWTIDE::HOLLOWTIDE()
     name = "HOLLOW TIDE";
     vendor = "Lorvane";
     uniqueId = static_cast<uint32_t>(rad::fourCharCode("Lv1T"));
-    version = 1100;
+    version = hollowtide::kVstVersion;
     isInstrument = false;
     numInputs = 2;
     numOutputs = 2;

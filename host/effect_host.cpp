@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "effect/version.h"
+
 namespace host {
 
 namespace {
@@ -45,7 +47,7 @@ intptr_t EffectHost::callback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t,
     case audioMasterGetBlockSize: return activeBlockSize;
     case audioMasterGetVendorString: copyOut(ptr, "Lorvane", 64); return 1;
     case audioMasterGetProductString: copyOut(ptr, "hollowtide-host", 64); return 1;
-    case audioMasterGetVendorVersion: return 1100;
+    case audioMasterGetVendorVersion: return hollowtide::kVstVersion;
     case audioMasterCanDo:
         return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "sendVstTimeInfo") == 0 ? 1 : 0;
     default: return 0;
