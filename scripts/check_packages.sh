@@ -141,6 +141,20 @@ render() {
   done >"$scratch/digests-$name"
 }
 
+# The manual page is the packaged program's: its version, and a section for every command
+# that its --help lists.
+check_manual() {
+  architecture=$1 root=$scratch/root-$1
+  manual=$root/usr/share/man/man1/hollowtide-host.1.gz
+  zcat "$manual" | grep -q "^\.TH HOLLOWTIDE-HOST \"1\" .* \"hollowtide-host $version\"" ||
+    fail "$architecture: the manual page is not that of hollowtide-host $version"
+  # shellcheck disable=SC2046
+  for command in $($(emulator "$architecture") "$root/usr/bin/hollowtide-host" --help |
+                   sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'); do
+    zcat "$manual" | grep -qx "\.SS \"$command:\"" || fail "$architecture: the manual page has no section for '$command'"
+  done
+}
+
 check_renders() {
   architecture=$1 root=$scratch/root-$1
   # shellcheck disable=SC2046
@@ -171,8 +185,7 @@ for architecture in $architectures; do
     check check_files "$deb" "$package" "$architecture"
     dpkg-deb -x "$deb" "$scratch/root-$architecture"
   done
-  zcat "$scratch/root-$architecture/usr/share/man/man1/hollowtide-host.1.gz" | grep -q "^\.TH HOLLOWTIDE-HOST \"1\" .* \"hollowtide-host $version\"" ||
-    fail "$architecture: the manual page is not that of hollowtide-host $version"
+  check check_manual "$architecture"
   check check_renders "$architecture"
 done
 check check_lv2 "$scratch/root-amd64"
