@@ -148,6 +148,7 @@ check_manual() {
   manual=$root/usr/share/man/man1/hollowtide-host.1.gz
   zcat "$manual" | grep -q "^\.TH HOLLOWTIDE-HOST \"1\" .* \"hollowtide-host $version\"" ||
     fail "$architecture: the manual page is not that of hollowtide-host $version"
+  ! zcat "$manual" | grep -q "$(pwd)" || fail "$architecture: the manual page names the build's folders"
   # shellcheck disable=SC2046
   for command in $($(emulator "$architecture") "$root/usr/bin/hollowtide-host" --help |
                    sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'); do
