@@ -53,7 +53,8 @@ expected_files() {
     hollowtide-vst)
       echo usr/lib/vst/hollowtide.so
       for preset in "$build_tree"/presets/*.fxp; do
-        [ -f "$preset" ] && echo "usr/share/hollowtide/presets/${preset##*/}"
+        [ -f "$preset" ] || continue
+        echo "usr/share/hollowtide/presets/${preset##*/}"
       done ;;
     hollowtide-host)
       echo usr/bin/hollowtide-host
@@ -150,8 +151,10 @@ check_manual() {
     fail "$architecture: the manual page is not that of hollowtide-host $version"
   ! zcat "$manual" | grep -q "$(pwd)" || fail "$architecture: the manual page names the build's folders"
   # shellcheck disable=SC2046
-  for command in $($(emulator "$architecture") "$root/usr/bin/hollowtide-host" --help |
-                   sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'); do
+  commands=$($(emulator "$architecture") "$root/usr/bin/hollowtide-host" --help |
+             sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
+  [ -n "$commands" ] || fail "$architecture: the packaged hollowtide-host's --help lists no command"
+  for command in $commands; do
     zcat "$manual" | grep -qx "\.SS \"$command:\"" || fail "$architecture: the manual page has no section for '$command'"
   done
 }
@@ -192,7 +195,7 @@ done
 check check_lv2 "$scratch/root-amd64"
 
 if [ "$failures" -gt 0 ]; then
-  echo "Packages: $failures of $checks checks failed" >&2
+  echo "Packages: $failures failures in $checks checks" >&2
   exit 1
 fi
 echo "Packages: all $checks checks passed (lintian, fields, files, lilv, renders on amd64, arm64 and armhf)"
