@@ -6,6 +6,7 @@
 
 #include "host/effect_host.h"
 #include "host/parameters.h"
+#include "host/program_files.h"
 
 namespace host {
 
@@ -76,10 +77,11 @@ std::string defaultText(const Parameter& parameter)
 
 }  // namespace
 
-void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
+void printInfo(const std::string& pluginPath, bool asJson, const std::string& stateFile, std::FILE* out)
 {
     PluginLibrary library(pluginPath);
     EffectHost host(library, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
+    const std::string stateHeld = stateFile.empty() ? std::string() : loadStateFile(host, stateFile);
     host.start();
     const vst2::AEffect& effect = host.effect();
     const PluginDescription description = describe(host);
@@ -123,6 +125,7 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
         parameters.push_back(entry);
     }
     info["parameters"] = parameters;
+    if (!stateFile.empty()) info["state"] = {{"file", stateFile}, {"holds", stateHeld}};
 
     if (asJson) {
         std::fprintf(out, "%s\n", info.dump(2).c_str());
@@ -146,6 +149,8 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
             if (given == answer) capabilities += (capabilities.empty() ? "" : ", ") + capability;
         if (!capabilities.empty()) std::fprintf(out, "  %-11s %s\n", heading, capabilities.c_str());
     }
+    if (!stateFile.empty())
+        std::fprintf(out, "  state       %s: %s; \"now\" shows its values\n", stateFile.c_str(), stateHeld.c_str());
     std::fprintf(out, "  parameters  %d%s\n\n", effect.numParams,
                  description.json ? " (ids, kinds and ranges from the plug-in's descriptor)" : "");
 

@@ -79,7 +79,10 @@ std::vector<uint8_t> writeProgramFile(const ProgramFile& program)
 
 ProgramFile readProgramFile(const uint8_t* bytes, size_t size)
 {
-    if (size < kContentAt || readInt(bytes) != kFileMagic) throw ProgramFileError("not a VST 2.x program file (no 'CcnK' header)");
+    if (size < 4 || readInt(bytes) != kFileMagic) throw ProgramFileError("not a VST 2.x program file (no 'CcnK' header)");
+    if (size < kContentAt)
+        throw ProgramFileError("it has " + std::to_string(size) + " bytes, fewer than the " + std::to_string(kContentAt) +
+                               " of the header");
     const int32_t kind = readInt(bytes + kKindAt);
     if (kind == kBankChunkKind || kind == kBankParametersKind)
         throw ProgramFileError("a bank of programs ('" + codeText(kind) + "'), not one program");
