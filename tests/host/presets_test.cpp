@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,18 @@ std::string writeInput(const ScratchFolder& folder)
     return folder.path("in.wav");
 }
 
-std::string rendered(const ScratchFolder& folder, const std::string& name, std::vector<std::string> options)
+// The samples, bit for bit (the files' headers hold the time they were written).
+std::vector<uint32_t> rendered(const ScratchFolder& folder, const std::string& name, std::vector<std::string> options)
 {
     std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path(name)};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const HostRun run = runHost(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
-    return fileBytes(folder.path(name));
+    if (run.status != 0) return {};
+    const std::vector<float> samples = host_testing::readAudio(folder.path(name)).samples;
+    std::vector<uint32_t> bits(samples.size());
+    std::memcpy(bits.data(), samples.data(), samples.size() * sizeof(float));
+    return bits;
 }
 
 TEST(Presets, ByNameInAnyCaseByFileAndByHandRenderTheSame)
@@ -46,19 +52,20 @@ TEST(Presets, ByNameInAnyCaseByFileAndByHandRenderTheSame)
     ScratchFolder folder;
     writeInput(folder);
     // Eighth Chop with one value changed after it.
-    const std::string byName = rendered(folder, "name.wav", {"--preset", "eIGHTH chop", "--set", "depth=50"});
-    const std::string byStem = rendered(folder, "stem.wav", {"--preset", "eighth-chop", "--set", "depth=50"});
-    const std::string byFile =
+    const std::vector<uint32_t> byName = rendered(folder, "name.wav", {"--preset", "eIGHTH chop", "--set", "depth=50"});
+    const std::vector<uint32_t> byStem = rendered(folder, "stem.wav", {"--preset", "eighth-chop", "--set", "depth=50"});
+    const std::vector<uint32_t> byFile =
         rendered(folder, "file.wav", {"--preset", kPresets + "/eighth-chop.fxp", "--set", "depth=50"});
-    const std::string byHand = rendered(folder, "hand.wav",
+    const std::vector<uint32_t> byHand = rendered(folder, "hand.wav",
                                         {"--set", "rate=1/8", "--set", "shape=Hard", "--set", "depth=50", "--set",
                                          "hold=25", "--set", "recovery=30", "--set", "smoothing=1"});
-    const std::string defaults = rendered(folder, "default.wav", {"--preset", "Default"});
-    EXPECT_EQ(byName, byStem);
-    EXPECT_EQ(byName, byFile);
-    EXPECT_EQ(byName, byHand);
-    EXPECT_EQ(defaults, rendered(folder, "plain.wav", {}));
-    EXPECT_NE(byName, defaults);
+    const std::vector<uint32_t> defaults = rendered(folder, "default.wav", {"--preset", "Default"});
+    ASSERT_FALSE(byName.empty());
+    EXPECT_TRUE(byName == byStem);
+    EXPECT_TRUE(byName == byFile);
+    EXPECT_TRUE(byName == byHand);
+    EXPECT_TRUE(defaults == rendered(folder, "plain.wav", {}));
+    EXPECT_FALSE(byName == defaults);
 }
 
 TEST(Presets, InfoListsEveryFactoryPreset)
@@ -86,7 +93,7 @@ TEST(Presets, SavedAsProgramFileItIsShownAndLoadedLikeTheSettings)
 {
     ScratchFolder folder;
     writeInput(folder);
-    const std::string first =
+    const std::vector<uint32_t> first =
         rendered(folder, "first.wav", {"--preset", "Kick Duck", "--set", "phase=25", "--save-state", folder.path("mine.fxp")});
     const std::string file = fileBytes(folder.path("mine.fxp"));
     ASSERT_GE(file.size(), 60u);
@@ -95,7 +102,7 @@ TEST(Presets, SavedAsProgramFileItIsShownAndLoadedLikeTheSettings)
     EXPECT_EQ(file.substr(16, 4), "Lv1T");
     EXPECT_EQ(file.substr(28, 5), std::string("mine\0", 5));
 
-    EXPECT_EQ(rendered(folder, "again.wav", {"--state", folder.path("mine.fxp")}), first);
+    EXPECT_TRUE(rendered(folder, "again.wav", {"--state", folder.path("mine.fxp")}) == first);
 
     const HostRun shown = runHost({"info", "--state", folder.path("mine.fxp"), "--json"});
     ASSERT_EQ(shown.status, 0) << shown.err;
