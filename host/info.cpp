@@ -7,6 +7,7 @@
 #include "host/effect_host.h"
 #include "host/parameters.h"
 #include "host/program_files.h"
+#include "vst2/program_file/program_file.h"
 
 namespace host {
 
@@ -18,16 +19,6 @@ constexpr int32_t kInfoBlockSize = 512;
 const char* const kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents",
                                      "sendVstMidiEvent", "receiveVstTimeInfo",  "offline",
                                      "bypass",           "MPE",                 "radMPESettings"};
-
-std::string fourChars(int32_t code)
-{
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((static_cast<uint32_t>(code) >> shift) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    return text;
-}
 
 std::string categoryName(intptr_t category)
 {
@@ -92,7 +83,7 @@ void printInfo(const std::string& pluginPath, bool asJson, const std::string& st
     info["vendor"] = host.text(vst2::effGetVendorString);
     info["product"] = host.text(vst2::effGetProductString);
     info["uniqueId"] = static_cast<uint32_t>(effect.uniqueID);
-    info["uniqueIdText"] = fourChars(effect.uniqueID);
+    info["uniqueIdText"] = vst2::fourCharText(effect.uniqueID);
     info["version"] = effect.version;
     info["vendorVersion"] = host.dispatch(vst2::effGetVendorVersion);
     info["vstVersion"] = host.dispatch(vst2::effGetVstVersion);
@@ -133,7 +124,7 @@ void printInfo(const std::string& pluginPath, bool asJson, const std::string& st
     }
     std::fprintf(out, "%s by %s (%s)\n", info["name"].get<std::string>().c_str(),
                  info["vendor"].get<std::string>().c_str(), pluginPath.c_str());
-    std::fprintf(out, "  unique id   %u '%s'\n", static_cast<uint32_t>(effect.uniqueID), fourChars(effect.uniqueID).c_str());
+    std::fprintf(out, "  unique id   %u '%s'\n", static_cast<uint32_t>(effect.uniqueID), vst2::fourCharText(effect.uniqueID).c_str());
     std::fprintf(out, "  version     %d (vendor version %ld), VST %ld\n", effect.version,
                  static_cast<long>(host.dispatch(vst2::effGetVendorVersion)), static_cast<long>(host.dispatch(vst2::effGetVstVersion)));
     std::fprintf(out, "  category    %s\n", info["category"].get<std::string>().c_str());

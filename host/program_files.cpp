@@ -23,16 +23,6 @@ std::string lowercase(std::string text)
     return text;
 }
 
-std::string codeText(int32_t code)
-{
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((static_cast<uint32_t>(code) >> shift) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    return text;
-}
-
 std::string executableFolder()
 {
     char self[4096] = {};
@@ -61,8 +51,9 @@ std::string applyProgram(const EffectHost& host, const vst2::ProgramFile& progra
 {
     const vst2::AEffect& effect = host.effect();
     if (!belongsTo(program, host))
-        throw Failure(kExitFailed, path + " is a preset of the plug-in with id '" + codeText(program.pluginId) + "', not of " +
-                                       host.text(vst2::effGetEffectName) + " ('" + codeText(effect.uniqueID) + "')");
+        throw Failure(kExitFailed, path + " is a preset of the plug-in with id '" + vst2::fourCharText(program.pluginId) +
+                                       "', not of " + host.text(vst2::effGetEffectName) + " ('" +
+                                       vst2::fourCharText(effect.uniqueID) + "')");
     const std::string what = "program \"" + program.name + "\"";
     if (program.kind == vst2::ProgramFile::Kind::Chunk) {
         const std::vector<char> chunk(program.chunk.begin(), program.chunk.end());
@@ -189,7 +180,9 @@ void printPresets(const std::string& pluginPath, std::FILE* out)
     const std::vector<PresetFile> presets = findPresets(host);
     const std::string name = host.text(vst2::effGetEffectName);
     if (presets.empty()) {
-        std::fprintf(out, "No presets of %s are installed (in presets/ beside the host, or in /usr/share/hollowtide/presets)\n",
+        std::fprintf(out,
+                     "No presets of %s are installed (in presets/ beside the host, or in "
+                     "/usr/share/hollowtide/presets)\n",
                      name.c_str());
         return;
     }

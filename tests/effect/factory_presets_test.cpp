@@ -20,7 +20,8 @@ TEST(FactoryPresets, EveryValueIsOneTheParameterCanTake)
         std::set<int32_t> changed;
         for (const hollowtide::PresetValue& change : preset.changes) {
             ASSERT_TRUE(effect.isParameterIndex(change.parameter)) << preset.name;
-            EXPECT_TRUE(changed.insert(change.parameter).second) << preset.name << " sets parameter " << change.parameter << " twice";
+            EXPECT_TRUE(changed.insert(change.parameter).second)
+                << preset.name << " sets parameter " << change.parameter << " twice";
         }
         const std::vector<float> values = hollowtide::presetPlainValues(preset, effect);
         ASSERT_EQ(values.size(), effect.params.size());

@@ -93,8 +93,8 @@ TEST(Presets, SavedAsProgramFileItIsShownAndLoadedLikeTheSettings)
 {
     ScratchFolder folder;
     writeInput(folder);
-    const std::vector<uint32_t> first =
-        rendered(folder, "first.wav", {"--preset", "Kick Duck", "--set", "phase=25", "--save-state", folder.path("mine.fxp")});
+    const std::vector<uint32_t> first = rendered(
+        folder, "first.wav", {"--preset", "Kick Duck", "--set", "phase=25", "--save-state", folder.path("mine.fxp")});
     const std::string file = fileBytes(folder.path("mine.fxp"));
     ASSERT_GE(file.size(), 60u);
     EXPECT_EQ(file.substr(0, 4), "CcnK");

@@ -119,8 +119,10 @@ Stereo renderLv2(const hollowtide::FactoryPreset& preset, const Stereo& in)
     start.beatsPerMinute = static_cast<float>(host::kDemoTempo);
     for (uint32_t at = 0; at < in.left.size(); at += kBlock) {
         const uint32_t frames = std::min<uint32_t>(kBlock, static_cast<uint32_t>(in.left.size()) - at);
+        std::vector<lv2_testing::TimedPosition> events;
+        if (at == 0) events.push_back({0, start});
         instance.run(in.left.data() + at, in.right.data() + at, out.left.data() + at, out.right.data() + at, frames,
-                     at == 0 ? std::vector<lv2_testing::TimedPosition>{{0, start}} : std::vector<lv2_testing::TimedPosition>{});
+                     events);
     }
     // What the preset set is what setting its plain values one by one sets.
     EXPECT_EQ(instance.saveState(), byHandChunk(preset)) << uri;

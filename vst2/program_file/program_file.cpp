@@ -40,7 +40,9 @@ uint32_t readBigEndian(const uint8_t* bytes)
 
 int32_t readInt(const uint8_t* bytes) { return static_cast<int32_t>(readBigEndian(bytes)); }
 
-std::string codeText(int32_t code)
+}  // namespace
+
+std::string fourCharText(int32_t code)
 {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -49,8 +51,6 @@ std::string codeText(int32_t code)
     }
     return text;
 }
-
-}  // namespace
 
 std::vector<uint8_t> writeProgramFile(const ProgramFile& program)
 {
@@ -85,9 +85,9 @@ ProgramFile readProgramFile(const uint8_t* bytes, size_t size)
                                " of the header");
     const int32_t kind = readInt(bytes + kKindAt);
     if (kind == kBankChunkKind || kind == kBankParametersKind)
-        throw ProgramFileError("a bank of programs ('" + codeText(kind) + "'), not one program");
+        throw ProgramFileError("a bank of programs ('" + fourCharText(kind) + "'), not one program");
     if (kind != kChunkKind && kind != kParametersKind)
-        throw ProgramFileError("unknown kind '" + codeText(kind) + "'; a program file holds 'FPCh' or 'FxCk'");
+        throw ProgramFileError("unknown kind '" + fourCharText(kind) + "'; a program file holds 'FPCh' or 'FxCk'");
     if (readBigEndian(bytes + kByteSizeAt) != size - 8)
         throw ProgramFileError("its size field says " + std::to_string(readBigEndian(bytes + kByteSizeAt) + 8ULL) +
                                " bytes, the file has " + std::to_string(size));

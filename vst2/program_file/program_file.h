@@ -30,6 +30,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A four-character code as text, e.g. 'Lv1T'; a byte that is no printable ASCII shows as '?'.
+std::string fourCharText(int32_t code);
+
 // The file's bytes; a longer name is cut to kMaxProgramName characters.
 std::vector<uint8_t> writeProgramFile(const ProgramFile& program);
 // Checks the magic, the kind and every length against the file's size; throws
