@@ -1,5 +1,6 @@
 // The factory presets: the one table from which the build writes the LV2 presets and the
-// VST 2.x program files. Each names only what it changes from the parameters' defaults.
+// VST 2.x program files. Each names the values it sets; every other parameter keeps its
+// default.
 #pragma once
 
 #include <span>
@@ -52,7 +53,7 @@ inline constexpr PresetValue kStraightRamp[] = {
 inline constexpr PresetValue kSoftPulse[] = {
     {kShape, kGentle}, {kDepth, 40.0f}, {kMix, 60.0f}, {kThreshold, -4.0f}, {kRelease, 200.0f}};
 inline constexpr PresetValue kLimiterOnly[] = {
-    {kPumpOn, 0.0f}, {kThreshold, -9.0f}, {kCeiling, -1.0f}, {kRelease, 80.0f}};
+    {kPumpOn, 0.0f}, {kThreshold, -9.0f}, {kRelease, 80.0f}};
 inline constexpr PresetValue kFreeRunEighths[] = {
     {kRate, kEighth}, {kDepth, 65.0f}, {kRunStopped, 1.0f}, {kSmoothing, 4.0f}};
 
