@@ -39,15 +39,14 @@ plugin_libc() {
   esac
 }
 
-# The files a package must hold, and none other; the presets are the ones the package
-# build wrote.
+# The files a package must hold, and none other; the .fxp presets are the ones that the
+# package build wrote.
 expected_files() {
   package=$1 architecture=$2
   build_tree=build/packages/$architecture/hollowtide-$version/obj-$(dpkg-architecture -a"$architecture" -qDEB_HOST_GNU_TYPE 2>/dev/null)
   case $package in
     hollowtide-lv2)
       for file in hollowtide.so hollowtide.ttl manifest.ttl presets.ttl; do
-        [ "$file" != presets.ttl ] || [ -f "$build_tree/lv2/hollowtide.lv2/$file" ] || continue
         echo "usr/lib/lv2/hollowtide.lv2/$file"
       done ;;
     hollowtide-vst)
@@ -112,12 +111,11 @@ check_lv2() {
     fail "lv2info does not describe the packaged plug-in"
   grep -q "Binary: *file://$root/usr/lib/lv2/hollowtide.lv2/hollowtide.so" "$scratch/lv2info.txt" ||
     fail "lv2info does not find the library in the package's bundle"
-  if [ -f "$root/usr/lib/lv2/hollowtide.lv2/presets.ttl" ]; then
-    presets=$(sed -n '/^\tPresets:/,/^$/{/^\t  /p}' "$scratch/lv2info.txt" | wc -l)
-    fxp=$(find "$root/usr/share/hollowtide/presets" -name '*.fxp' | wc -l)
-    [ "$presets" -gt 0 ] && [ "$presets" -eq "$fxp" ] ||
-      fail "lv2info lists $presets presets, the VST 2.x package ships $fxp"
-  fi
+  # One table gives the presets of both formats.
+  presets=$(sed -n '/^\tPresets:/,/^$/{/^\t  /p}' "$scratch/lv2info.txt" | wc -l)
+  fxp=$(find "$root/usr/share/hollowtide/presets" -name '*.fxp' | wc -l)
+  [ "$presets" -gt 0 ] && [ "$presets" -eq "$fxp" ] ||
+    fail "lv2info lists $presets presets, the VST 2.x package ships $fxp"
   LV2_PATH=$root/usr/lib/lv2 lv2apply -i "$scratch/demo-dist/input.wav" -o "$scratch/lv2apply.wav" \
     urn:lorvane:hollowtide >"$scratch/lv2apply.log" 2>&1 && [ -s "$scratch/lv2apply.wav" ] ||
     fail "lv2apply does not render through the packaged bundle: $(cat "$scratch/lv2apply.log")"
