@@ -127,15 +127,18 @@ sample_digest() {
   tail -c +$((offset + 9)) "$1" | sha256sum | cut -d' ' -f1
 }
 
-# The demo (three settings, 24-bit) and a render of the release build's demo loop at
-# another tempo and block size into float samples, through one host and VST 2.x library.
+# The demo (three settings, 24-bit), a render of the release build's demo loop at another
+# tempo and block size into float samples, and one with a factory preset that the host
+# finds by its name among the installed ones, through one host and VST 2.x library.
 render() {
   name=$1 plugin=$2
   shift 2
   "$@" demo "$scratch/demo-$name" --plugin "$plugin" >/dev/null || return 1
   "$@" render "$scratch/demo-dist/input.wav" "$scratch/render-$name.wav" --plugin "$plugin" --bits float \
     --tempo 131 --block 300 --set rate=1/8T --set shape=Swell --set "W1 Threshold=-9" --set phase=30 || return 1
-  for file in "$scratch/demo-$name"/*.wav "$scratch/render-$name.wav"; do
+  "$@" render "$scratch/demo-dist/input.wav" "$scratch/preset-$name.wav" --plugin "$plugin" --bits float \
+    --preset "Triplet Stutter" || return 1
+  for file in "$scratch/demo-$name"/*.wav "$scratch/render-$name.wav" "$scratch/preset-$name.wav"; do
     sample_digest "$file"
   done >"$scratch/digests-$name"
 }
