@@ -21,7 +21,8 @@ void forEachWholeRecord(const void* begin, uint32_t size, Visit&& visit)
 {
     const auto* bytes = static_cast<const uint8_t*>(begin);
     for (uint64_t offset = 0; offset + sizeof(Record) <= size;) {
-        const auto& record = *reinterpret_cast<const Record*>(bytes + offset);
+        // Atoms are 8-byte aligned, and so is every padded record after the first.
+        const auto& record = *static_cast<const Record*>(static_cast<const void*>(bytes + offset));
         const uint64_t bodySize = atomOf(record).size;
         if (offset + sizeof(Record) + bodySize > size) return;
         visit(record);
