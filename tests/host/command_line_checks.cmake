@@ -1,6 +1,6 @@
-# Checks of the built hollowtide-host that CTest starts one process each, through
-# expect_host.sh on the build machine: hostile plug-ins of our own making, one library
-# per way of breaking the rules.
+# Checks of the built hollowtide-host that CTest starts one process each, by scripts on
+# the build machine: hostile plug-ins of our own making, one library per way of breaking
+# the rules, and the README's examples.
 find_library(SNDFILE_FOR_TOOLS sndfile REQUIRED)
 add_executable(host_audio_tool ${CMAKE_CURRENT_LIST_DIR}/tools/audio_tool.cpp)
 hollowtide_flags(host_audio_tool)
@@ -81,3 +81,8 @@ foreach(case IN LISTS HOSTILE_CASES)
     ENVIRONMENT "${HOST_CHECK_ENVIRONMENT}" TIMEOUT 300)
 endforeach()
 add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_tool ${HOSTILE_TARGETS} null_effect_fixture)
+
+add_test(NAME ReadmeExamples
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
+set_tests_properties(ReadmeExamples PROPERTIES
+  ENVIRONMENT "${HOST_CHECK_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>" TIMEOUT 1200)
