@@ -86,3 +86,8 @@ add_test(NAME ReadmeExamples
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(ReadmeExamples PROPERTIES
   ENVIRONMENT "${HOST_CHECK_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>" TIMEOUT 1200)
+
+add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)
+set_tests_properties(DefaultPluginOfACopiedHost PROPERTIES
+  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>"
+  TIMEOUT 300)
