@@ -32,8 +32,8 @@ int main(int argc, char** argv)
     app.name("hollowtide-host");
     app.set_version_flag("--version", "hollowtide-host " HOLLOWTIDE_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit status: 0 done, 1 a file or the plug-in failed, 2 a bad command line, 3 not a VST 2.x plug-in "
-               "for this processor.");
+    app.footer("Exit status: 0 done, 1 a file could not be read or written or the plug-in failed, 2 a bad command "
+               "line, 3 not a usable VST 2.x plug-in for this processor.");
 
     std::string plugin;
     const std::string pluginHelp =

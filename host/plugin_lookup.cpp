@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,16 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// "urn:...", "http://...": an LV2 plug-in's name, never a VST 2.x one's.
+bool looksLikeUri(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    return std::all_of(text.begin(), text.begin() + static_cast<ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
 }
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
@@ -144,7 +155,9 @@ std::vector<std::string> vstFolders()
 
 std::optional<std::string> findVstPlugin(const std::string& request)
 {
-    if (request.find('/') != std::string::npos || readable(request)) return request;
+    std::error_code error;
+    if (fs::is_directory(request, error) || looksLikeUri(request)) return std::nullopt;
+    if (request.find('/') != std::string::npos || fs::exists(request, error)) return request;
     const std::vector<std::string> libraries = installedLibraries();
     for (const std::string& library : libraries) {
         const fs::path path(library);
