@@ -4,19 +4,13 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "host/case_insensitive.h"
 #include "host/failure.h"
 #include "host/value_reading.h"
 
 namespace host {
 
 namespace {
-
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Fills in what the descriptor says; a descriptor that does not parse is ignored, as if
 // the plug-in had given none.

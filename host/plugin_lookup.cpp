@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "host/effect_check.h"
+#include "host/case_insensitive.h"
 #include "host/failure.h"
 #include "host/plugin_loader.h"
 #include "host/plugin_text.h"
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 
 // The names HOLLOW TIDE is installed under: its package's, and the build's own.
 const char* const kOwnLibraryNames[] = {"hollowtide.so", HOLLOWTIDE_PLUGIN_NAME};
-
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // "urn:...", "http://...": an LV2 plug-in's name, never a VST 2.x one's.
 bool looksLikeUri(const std::string& text)

@@ -6,18 +6,12 @@
 #include <cmath>
 #include <optional>
 
+#include "host/case_insensitive.h"
 #include "host/failure.h"
 
 namespace host {
 
 namespace {
-
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 size_t skipSpaces(const std::string& text, size_t at)
 {
