@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--set-normalized depth: write it as ID=V, e.g. --set-normalized 1=0.6"},
         ErrorCase{"MissingState", {"render", "@in.wav", "@out.wav", "--state", "@missing.chunk"}, 1,
                   "cannot read .*/missing.chunk: No such file or directory"},
+        ErrorCase{"BenchPluginMissing", {"bench", "@none.so"}, 1, "cannot open plug-in .*/none.so: No such file or directory"},
         ErrorCase{"PluginNameUnknown", {"render", "@in.wav", "@out.wav", "--plugin", "No Such Plug-in"}, 1,
                   "no plug-in named 'No Such Plug-in' in .*/usr/lib/vst, /usr/local/lib/vst"},
         ErrorCase{"DemoOfAnotherPlugin", {"demo", "@demo", "--plugin", "@PASSTHROUGH"}, 2,
