@@ -23,6 +23,10 @@ set(HOSTILE_PLUGINS
   "sixty_four_channels|HOSTILE_CHANNELS=64"
   "billion_parameters|HOSTILE_PARAMETERS=1<<30"
   "negative_parameters|HOSTILE_PARAMETERS=-5"
+  "billion_programs|HOSTILE_PROGRAMS=1<<30"
+  "thousands_of_channels|HOSTILE_CHANNELS=5000"
+  "hours_of_latency|HOSTILE_LATENCY=1<<30"
+  "latency_after_first_block|HOSTILE_LATENCY_AFTER_FIRST_BLOCK=1<<30"
   "no_process_replacing|HOSTILE_NO_PROCESS_REPLACING"
   "overlong_names|HOSTILE_OVERLONG_NAMES")
 foreach(plugin IN LISTS HOSTILE_PLUGINS)
@@ -57,6 +61,12 @@ set(HOSTILE_CASES
   "billion_parameters|render|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports 1073741824 parameters \\(at most 65536 make sense\\)|-|-"
   "negative_parameters|info|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports -5 parameters \\(at most 65536 make sense\\)|-|-"
   "negative_parameters|render|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports -5 parameters \\(at most 65536 make sense\\)|-|-"
+  "billion_programs|info|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports 1073741824 programs \\(at most 65536 make sense\\)|-|-"
+  "thousands_of_channels|info|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports 5000 inputs \\(at most 1024 make sense\\)|-|-"
+  "thousands_of_channels|render|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports 5000 inputs \\(at most 1024 make sense\\)|-|-"
+  "hours_of_latency|info|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports 1073741824 frames of latency \\(at most 16777216 make sense\\)|-|-"
+  "latency_after_first_block|info|0|nothing|.*latency     0 frames.*|-"
+  "latency_after_first_block|render|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports 1073741824 frames of latency \\(at most 16777216 make sense\\)|-|-"
   "no_process_replacing|info|0|nothing|.*features    -.*|-"
   "no_process_replacing|render|3|hollowtide-host: the plug-in offers no processReplacing|-|-"
   "overlong_names|info|0|nothing|N{32} by N{64} \\(.*  0 +- +N{31} +N{31} +- +0 \\.\\. 1 +- +N{31}|-"

@@ -6,7 +6,7 @@
 # STATUS: the exit status (128 + N for a signal). ERROR and OUTPUT: extended regular
 # expressions that standard error and standard output must match whole (its lines joined
 # by the character \036), "nothing" for none at all, or "-" for anything. SAME: "A:B" for two files in the folder that must hold the same audio
-# afterwards, or "-". HOST_RUN and AUDIO_TOOL name the programs, with their emulator.
+# afterwards, or "-". A command expected to fail must leave no file behind. HOST_RUN and AUDIO_TOOL name the programs, with their emulator.
 set -u
 status=$1 error=$2 output=$3 same=$4
 shift 4
@@ -38,6 +38,12 @@ if ! matches stderr "$error"; then
 fi
 if ! matches stdout "$output"; then
   echo "standard output does not match: $output" >&2
+  failed=1
+fi
+# A command that fails leaves nothing behind.
+leftover=$(ls -A | grep -v -x -e song.wav -e stdout -e stderr)
+if [ "$status" -ne 0 ] && [ -n "$leftover" ]; then
+  echo "left behind: $leftover" >&2
   failed=1
 fi
 if [ "$same" != "-" ] && ! $AUDIO_TOOL same "${same%%:*}" "${same#*:}"; then
