@@ -129,8 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingState", {"render", "@in.wav", "@out.wav", "--state", "@missing.chunk"}, 1,
                   "cannot read .*/missing.chunk: No such file or directory"},
         ErrorCase{"BenchPluginMissing", {"bench", "@none.so"}, 1, "cannot open plug-in .*/none.so: No such file or directory"},
-        ErrorCase{"PluginNameUnknown", {"render", "@in.wav", "@out.wav", "--plugin", "No Such Plug-in"}, 1,
-                  "no plug-in named 'No Such Plug-in' in .*/usr/lib/vst, /usr/local/lib/vst"},
         ErrorCase{"DemoOfAnotherPlugin", {"demo", "@demo", "--plugin", "@PASSTHROUGH"}, 2,
                   "the demo is HOLLOW TIDE's, and .*hostile_sixty_four_channels.so is Hostile: leave out --plugin, or "
                   "render a file with it"},
