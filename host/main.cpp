@@ -11,6 +11,7 @@
 #include "host/info.h"
 #include "host/plugin_loader.h"
 #include "host/plugin_lookup.h"
+#include "host/program_files.h"
 #include "host/render.h"
 
 namespace {
@@ -44,6 +45,11 @@ int main(int argc, char** argv)
     bool asJson = false;
     info->add_option("--plugin", plugin, pluginHelp);
     info->add_flag("--json", asJson, "print JSON");
+    std::string infoState;
+    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds")
+        ->check(CLI::ExistingFile);
+    bool listPresets = false;
+    info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 
     CLI::App* render = app.add_subcommand("render", "render an audio file through the plug-in");
     host::RenderOptions options;
@@ -66,11 +72,16 @@ int main(int argc, char** argv)
         ->allow_extra_args(false);
     render->add_option("--set-normalized", options.normalizedSettings,
                        "set a parameter's host value, 0 to 1, by index, id or name: works with every VST 2.x "
-                       "plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state)")
+                       "plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state and --preset)")
         ->allow_extra_args(false);
     render->add_flag("--clamp", options.clamp, "take a value outside a parameter's range as the nearest end, with a warning");
-    render->add_option("--state", options.stateIn, "load a state chunk file before rendering");
-    render->add_option("--save-state", options.stateOut, "write the plug-in's state chunk after rendering");
+    render->add_option("--preset", options.preset,
+                       "apply a preset before the settings: the name of an installed one (see info --presets) or a "
+                       ".fxp file");
+    render->add_option("--state", options.stateIn, "load a state chunk or .fxp program file before rendering");
+    render->add_option("--save-state", options.stateOut,
+                       "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
+                       "else the state chunk");
     render->add_option("--format", options.format, "output container: wav, flac, aiff, ogg, w64, caf (default: IN's)");
     render->add_option("--bits", options.bits, "output samples: 8, 16, 24, 32, float, double (default: IN's)");
 
@@ -99,7 +110,8 @@ int main(int argc, char** argv)
     }
 
     try {
-        if (info->parsed()) host::printInfo(host::locatePlugin(plugin), asJson, stdout);
+        if (info->parsed() && listPresets) host::printPresets(host::locatePlugin(plugin), stdout);
+        if (info->parsed() && !listPresets) host::printInfo(host::locatePlugin(plugin), asJson, infoState, stdout);
         if (render->parsed()) {
             options.plugin = host::locatePlugin(plugin);
             options.transport.playing = !stopped;

@@ -18,6 +18,7 @@ struct RenderOptions {
     std::vector<std::string> settings;            // ID=TEXT
     std::vector<std::string> normalizedSettings;  // ID=V, the host value from 0 to 1
     bool clamp = false;                           // values outside a range are clamped, not refused
+    std::string preset;                           // a factory preset's name or a .fxp file
     std::string stateIn;
     std::string stateOut;
     std::string format;  // empty: the input's
