@@ -46,8 +46,7 @@ int main(int argc, char** argv)
     info->add_option("--plugin", plugin, pluginHelp);
     info->add_flag("--json", asJson, "print JSON");
     std::string infoState;
-    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds")
-        ->check(CLI::ExistingFile);
+    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds");
     bool listPresets = false;
     info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 

@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--set-normalized depth: write it as ID=V, e.g. --set-normalized 1=0.6"},
         ErrorCase{"MissingState", {"render", "@in.wav", "@out.wav", "--state", "@missing.chunk"}, 1,
                   "cannot read .*/missing.chunk: No such file or directory"},
+        ErrorCase{"InfoStateMissing", {"info", "--state", "@missing.chunk"}, 1,
+                  "cannot read .*/missing.chunk: No such file or directory"},
         ErrorCase{"BenchPluginMissing", {"bench", "@none.so"}, 1, "cannot open plug-in .*/none.so: No such file or directory"},
         ErrorCase{"DemoOfAnotherPlugin", {"demo", "@demo", "--plugin", "@PASSTHROUGH"}, 2,
                   "the demo is HOLLOW TIDE's, and .*hostile_sixty_four_channels.so is Hostile: leave out --plugin, or "
