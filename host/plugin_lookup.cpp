@@ -91,20 +91,26 @@ private:
     int saved[2] = {-1, -1};
 };
 
-// The name the library's effect reports; empty for a library that is no VST 2.x plug-in
-// for this processor.
-std::string reportedName(const std::string& path)
+// Whether the library's effect reports name as its effect or product name; never for a
+// library that is no VST 2.x plug-in for this processor.
+bool answersTo(const std::string& path, const std::string& name)
 {
     const SilencedOutput silence;
     try {
         const PluginLibrary library(path);
         LoadedEffect effect(library.entry(), &scanCallback);
-        if (effect.get() == nullptr) return {};
+        if (effect.get() == nullptr) return false;
         checkEffectRecord(*effect.get(), path);
         effect.dispatch(vst2::effOpen);
-        return askText([&](void* buffer) { effect.dispatch(vst2::effGetEffectName, 0, 0, buffer); }, kEffectNameLength);
+        for (const auto& [opcode, longest] : {std::pair{vst2::effGetEffectName, kEffectNameLength},
+                                              std::pair{vst2::effGetProductString, kProductTextLength}}) {
+            const std::string reported =
+                askText([&](void* buffer) { effect.dispatch(opcode, 0, 0, buffer); }, longest);
+            if (!reported.empty() && equalIgnoringCase(reported, name)) return true;
+        }
+        return false;
     } catch (const std::exception&) {
-        return {};
+        return false;
     }
 }
 
@@ -158,7 +164,7 @@ std::optional<std::string> findVstPlugin(const std::string& request)
         if (equalIgnoringCase(path.filename(), request) || equalIgnoringCase(path.stem(), request)) return library;
     }
     for (const std::string& library : libraries)
-        if (equalIgnoringCase(reportedName(library), request)) return library;
+        if (answersTo(library, request)) return library;
     return std::nullopt;
 }
 

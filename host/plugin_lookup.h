@@ -14,9 +14,9 @@ std::vector<std::string> vstFolders();
 
 // A request that holds a '/' or names an existing file is that file. Otherwise it is a
 // name, compared without regard to case with each library's file name (with or without
-// ".so") in the folders and their subfolders, then with the effect name each library
-// for this processor reports. Nothing when no VST 2.x plug-in answers to it, and for a
-// folder or a URI: those are for the LV2 lookup.
+// ".so") in the folders and their subfolders, then with the effect or product name that
+// each library for this processor reports. Nothing when no VST 2.x plug-in answers to
+// it, and for a folder or a URI: those are for the LV2 lookup.
 std::optional<std::string> findVstPlugin(const std::string& request);
 
 // The library for --plugin REQUEST, or without one (REQUEST empty) the HOLLOW TIDE built
