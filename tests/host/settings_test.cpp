@@ -41,10 +41,12 @@ TEST_P(SettingsRenderAlike, BitForBit)
     EXPECT_EQ(written.err, c.warning);
     const HostRun plain = render(c.plain, "plain.wav");
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(host_testing::fileBytes(folder.path("written.wav")), host_testing::fileBytes(folder.path("plain.wav")));
+    // The samples, not the files: a float WAV's peak chunk holds the time it was written.
+    const std::vector<float> samples = host_testing::readAudio(folder.path("written.wav")).samples;
+    EXPECT_TRUE(samples == host_testing::readAudio(folder.path("plain.wav")).samples);
     const HostRun defaults = render({}, "defaults.wav");
     ASSERT_EQ(defaults.status, 0) << defaults.err;
-    EXPECT_NE(host_testing::fileBytes(folder.path("written.wav")), host_testing::fileBytes(folder.path("defaults.wav")));
+    EXPECT_FALSE(samples == host_testing::readAudio(folder.path("defaults.wav")).samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(
