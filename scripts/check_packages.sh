@@ -165,6 +165,11 @@ check_renders() {
   # shellcheck disable=SC2046
   $(emulator "$architecture") "$root/usr/bin/hollowtide-host" --version | grep -qx "hollowtide-host $version" ||
     fail "$architecture: the packaged hollowtide-host does not run or is not version $version"
+  # Named by no option, the plug-in is the installed one: VST_PATH stands for /usr/lib/vst.
+  # shellcheck disable=SC2046
+  VST_PATH=$(realpath "$root/usr/lib/vst") $(emulator "$architecture") "$root/usr/bin/hollowtide-host" info |
+    head -n 1 | grep -qx "HOLLOW TIDE by Lorvane ($(realpath "$root/usr/lib/vst/hollowtide.so"))" ||
+    fail "$architecture: the packaged hollowtide-host does not find the packaged plug-in by itself"
   # shellcheck disable=SC2046
   render "$architecture" "$root/usr/lib/vst/hollowtide.so" $(emulator "$architecture") "$root/usr/bin/hollowtide-host" ||
     fail "$architecture: the packaged hollowtide-host does not render through the packaged plug-in"
