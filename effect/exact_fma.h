@@ -60,4 +60,33 @@ static inline double exactFma(double a, double b, double c)
     return sumHigh + roundedToOdd(low, twoSumError(sumLow, productLow, low));
 }
 
+// A double in two halves of 26 significant bits each (Veltkamp's split): the product of
+// either half with a whole number below 2^26 is exact.
+struct SplitFactor {
+    double high;
+    double low;
+};
+
+static inline SplitFactor splitFactor(double b)
+{
+    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+    const double scaled = kSplitter * b;
+    const double high = scaled - (scaled - b);
+    return {high, b - high};
+}
+
+// a + b + c with a single rounding: two exact sums, the low parts added with rounding to
+// odd, then the last rounding (Boldo and Melquiond). With b and c the exact products of a
+// whole number below 2^26 and the halves of a split factor, it is the multiply-add of that
+// number and the factor, for fewer operations than exactFma.
+static inline double exactSumOfThree(double a, double b, double c)
+{
+    const double upperHigh = b + c;
+    const double upperLow = twoSumError(b, c, upperHigh);
+    const double totalHigh = a + upperHigh;
+    const double totalLow = twoSumError(a, upperHigh, totalHigh);
+    const double low = totalLow + upperLow;
+    return totalHigh + roundedToOdd(low, twoSumError(totalLow, upperLow, low));
+}
+
 }  // namespace hollowtide

@@ -91,6 +91,12 @@ public:
     bool sendsMidi = false;
     int32_t latencySamples = 0;
     int32_t tailSamples = 0;
+    // Whether process writes every frame of every output it is given: the block driver then
+    // does not clear them first.
+    bool writesEveryOutputFrame = false;
+    // The parameter table and the programs, filled by the constructor and fixed after it:
+    // any thread reads them. A value cell is written by whichever thread sets a parameter
+    // and read by the audio thread.
     std::vector<ParamInfo> params;
     std::vector<std::unique_ptr<ParamCell>> paramValues;
     std::vector<Program> programs;
@@ -101,6 +107,8 @@ public:
     int32_t mpePitchBendRangeParam = -1;
     int32_t lockParam2 = -1;
     std::vector<uint8_t> paramLockGroups;
+    // The thread of the host's program requests only (the dispatcher's); never the audio
+    // thread.
     int32_t currentProgram = 0;
     // The audio setup: written by the dispatcher's thread (and maxBlockSize raised, prepared
     // set by the audio thread), read by the audio thread at the start of every block. A
@@ -112,6 +120,9 @@ public:
     ChunkBuffers chunkBuffers;
     std::string descriptorText;
 
+    // The MIDI queues. The input queue is written by the adapter between blocks and read by
+    // the audio thread during one; the output queue belongs to the audio thread, which
+    // hands it to the host at the block's end.
     MidiEvent midiInput[kMaxMidiEvents] = {};
     int32_t midiInputCount = 0;
     // Room for the merge sort of the input queue (audio thread only).
@@ -122,5 +133,9 @@ public:
 private:
     void storeNormalized(int32_t index, float value);
 };
+
+// The effect that this library is built around, made anew: the one place where an adapter
+// or tool gets its plug-in. The effect defines it.
+std::unique_ptr<Plugin> createPlugin();
 
 }  // namespace rad

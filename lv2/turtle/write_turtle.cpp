@@ -3,10 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
-#include "effect/hollowtide.h"
+#include "framework/plugin.h"
 #include "lv2/ports.h"
 
 namespace {
@@ -173,9 +174,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    const HOLLOWTIDE plugin;
+    const std::unique_ptr<rad::Plugin> plugin = rad::createPlugin();
     std::ostringstream description;
-    if (!pluginTurtle(plugin, description)) return 1;
+    if (!pluginTurtle(*plugin, description)) return 1;
     std::ostringstream manifest;
     manifest << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
              << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
