@@ -40,8 +40,20 @@ static inline float exactFmaf(float a, float b, float c)
     return static_cast<float>(roundedToOdd(sum, twoSumError(product, addend, sum)));
 }
 
-// Dekker's exact product, TwoSum with the addend, and the two low parts added with
-// rounding to odd before the last rounding (Boldo and Melquiond).
+// c + high + low with a single rounding, where high + low is an exact product whose low
+// part is well below the high one: TwoSum with the addend, and the two low parts added
+// with rounding to odd before the last rounding (Boldo and Melquiond). Where the low part
+// is large next to the sum of the other two, those cancelled exactly, and it is added as it
+// is.
+static inline double sumOfExactProduct(double c, double high, double low)
+{
+    const double sumHigh = c + high;
+    const double sumLow = twoSumError(c, high, sumHigh);
+    const double lowSum = sumLow + low;
+    return sumHigh + roundedToOdd(lowSum, twoSumError(sumLow, low, lowSum));
+}
+
+// Dekker's exact product, then its sum with the addend.
 static inline double exactFma(double a, double b, double c)
 {
     constexpr double kSplitter = 134217729.0;  // 2^27 + 1
@@ -53,15 +65,12 @@ static inline double exactFma(double a, double b, double c)
     const double bLow = b - bHigh;
     const double productHigh = a * b;
     const double productLow = ((aHigh * bHigh - productHigh) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
-
-    const double sumHigh = c + productHigh;
-    const double sumLow = twoSumError(c, productHigh, sumHigh);
-    const double low = sumLow + productLow;
-    return sumHigh + roundedToOdd(low, twoSumError(sumLow, productLow, low));
+    return sumOfExactProduct(c, productHigh, productLow);
 }
 
 // A double in two halves of 26 significant bits each (Veltkamp's split): the product of
-// either half with a whole number below 2^26 is exact.
+// either half with a whole number below 2^26 is exact, so n × b + c is the sum of c and an
+// exact product for two multiplies, with no split of n.
 struct SplitFactor {
     double high;
     double low;
@@ -73,20 +82,6 @@ static inline SplitFactor splitFactor(double b)
     const double scaled = kSplitter * b;
     const double high = scaled - (scaled - b);
     return {high, b - high};
-}
-
-// a + b + c with a single rounding: two exact sums, the low parts added with rounding to
-// odd, then the last rounding (Boldo and Melquiond). With b and c the exact products of a
-// whole number below 2^26 and the halves of a split factor, it is the multiply-add of that
-// number and the factor, for fewer operations than exactFma.
-static inline double exactSumOfThree(double a, double b, double c)
-{
-    const double upperHigh = b + c;
-    const double upperLow = twoSumError(b, c, upperHigh);
-    const double totalHigh = a + upperHigh;
-    const double totalLow = twoSumError(a, upperHigh, totalHigh);
-    const double low = totalLow + upperLow;
-    return totalHigh + roundedToOdd(low, twoSumError(totalLow, upperLow, low));
 }
 
 }  // namespace hollowtide

@@ -53,7 +53,7 @@ struct Checker {
         const double n = static_cast<double>(frame);
         const double want = std::fma(n, step, position);
         const hollowtide::SplitFactor split = hollowtide::splitFactor(step);
-        const double got = hollowtide::exactSumOfThree(position, n * split.high, n * split.low);
+        const double got = hollowtide::sumOfExactProduct(position, n * split.high, n * split.low);
         if (bitsOf(want) == bitsOf(got)) return;
         if (++failures <= 5) {
             ADD_FAILURE() << std::hexfloat << "fma(" << n << ", " << step << ", " << position << ") = " << want
