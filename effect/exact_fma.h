@@ -71,6 +71,9 @@ static inline double exactFma(double a, double b, double c)
 // A double in two halves of 26 significant bits each (Veltkamp's split): the product of
 // either half with a whole number below 2^26 is exact, so n × b + c is the sum of c and an
 // exact product for two multiplies, with no split of n.
+// Whole numbers below this have at most 26 significant bits.
+constexpr int32_t kSplitStepFrames = 1 << 26;
+
 struct SplitFactor {
     double high;
     double low;

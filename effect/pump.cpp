@@ -29,8 +29,14 @@ void HOLLOWTIDE::advancePumpClock(const PumpBlock& pump, const rad::ProcessConte
 #if defined(__aarch64__)
         clockPosition = __builtin_fma(frames, pump.quarterNotesPerFrame, pump.startPosition);
 #else
-        // The C library's fma is a call here; the emulation gives its bits inline.
-        clockPosition = exactFma(frames, pump.quarterNotesPerFrame, pump.startPosition);
+        // The C library's fma is a call here; the exact arithmetic gives its bits inline,
+        // cheapest with the step split for the block lengths that hosts use.
+        if (context.numSamples < kSplitStepFrames) {
+            const SplitFactor step = splitFactor(pump.quarterNotesPerFrame);
+            clockPosition = sumOfExactProduct(pump.startPosition, frames * step.high, frames * step.low);
+        } else {
+            clockPosition = exactFma(frames, pump.quarterNotesPerFrame, pump.startPosition);
+        }
 #endif
     }
 }
