@@ -11,6 +11,7 @@
 #include "host/effect_host.h"
 #include "host/failure.h"
 #include "host/parameters.h"
+#include "host/program_files.h"
 #include "host/progress_bar.h"
 #include "host/replacing_file.h"
 
@@ -53,12 +54,11 @@ void render(const RenderOptions& options)
         throw Failure(kExitUsage, options.input + " has " + std::to_string(info.channels) +
                                       " channels; only mono and stereo files can be rendered");
     const int format = outputFormat(info.format, info.channels, options.format, options.bits);
-    const std::vector<char> stateIn = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
 
     PluginLibrary library(options.plugin);
     EffectHost host(library, info.samplerate, options.blockSize, options.transport);
-    if (!options.stateIn.empty() && !host.loadState(stateIn))
-        throw Failure(kExitFailed, "the plug-in refused the state in " + options.stateIn);
+    if (!options.stateIn.empty()) loadStateFile(host, options.stateIn);
+    if (!options.preset.empty()) applyPreset(host, options.preset);
     applySettings(host, options.settings);
 
     std::optional<ReplacingFile> stateFile;
@@ -73,7 +73,7 @@ void render(const RenderOptions& options)
     output.close();
 
     if (stateFile) {
-        const std::vector<char> state = host.state();
+        const std::vector<char> state = stateFileBytes(host, options.stateOut);
         if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
         stateFile->write(state.data(), state.size());
     }
