@@ -80,6 +80,8 @@ public:
 
     // Set by the adapter when it creates the plug-in, before any other thread sees it.
     HostHooks hostHooks;
+    // The descriptor, from here to paramLockGroups: filled by the constructor and fixed
+    // after it, so any thread reads it.
     const char* name = "";
     const char* vendor = "";
     uint32_t uniqueId = 0;
@@ -94,9 +96,9 @@ public:
     // Whether process writes every frame of every output it is given: the block driver then
     // does not clear them first.
     bool writesEveryOutputFrame = false;
-    // The parameter table and the programs, filled by the constructor and fixed after it:
-    // any thread reads them. A value cell is written by whichever thread sets a parameter
-    // and read by the audio thread.
+    // Of the parameter table and the programs, only the value cells change after the
+    // constructor: a cell is written by whichever thread sets a parameter and read by the
+    // audio thread.
     std::vector<ParamInfo> params;
     std::vector<std::unique_ptr<ParamCell>> paramValues;
     std::vector<Program> programs;
@@ -117,7 +119,9 @@ public:
     std::atomic<int32_t> maxBlockSize{128};
     std::atomic<bool> prepared{false};
     std::atomic<bool> resetPending{false};
+    // Any thread that saves state: the buffers guard themselves.
     ChunkBuffers chunkBuffers;
+    // The thread of the tools' describe request only.
     std::string descriptorText;
 
     // The MIDI queues. The input queue is written by the adapter between blocks and read by
