@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "host/effect_host.h"
+#include "host/lv2_info.h"
+#include "host/lv2_plugin.h"
 #include "host/parameters.h"
+#include "host/text_table.h"
 
 namespace host {
 
@@ -78,6 +81,7 @@ std::string defaultText(const Parameter& parameter)
 
 void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
 {
+    if (namesLv2Plugin(pluginPath)) return printLv2Info(pluginPath, asJson, out);
     PluginLibrary library(pluginPath);
     EffectHost host(library, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
     host.start();
@@ -157,19 +161,7 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
                         parameter.unit.empty() ? "-" : parameter.unit, parameter.kind.empty() ? "-" : parameter.kind,
                         rangeText(parameter), defaultText(parameter), entry["display"].get<std::string>()});
     }
-    std::vector<size_t> widths;
-    for (const std::string& heading : headings) widths.push_back(heading.size());
-    for (const auto& row : rows)
-        for (size_t column = 0; column < row.size(); ++column) widths[column] = std::max(widths[column], row[column].size());
-    auto printRow = [&](const std::vector<std::string>& row) {
-        std::string line = " ";
-        for (size_t column = 0; column < row.size(); ++column)
-            line += " " + row[column] + std::string(widths[column] - row[column].size(), ' ');
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        std::fprintf(out, "%s\n", line.c_str());
-    };
-    printRow(headings);
-    for (const auto& row : rows) printRow(row);
+    printTable(headings, rows, out);
 }
 
 }  // namespace host

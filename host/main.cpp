@@ -77,6 +77,10 @@ int main(int argc, char** argv)
                        "set a parameter by id or name from a text the plug-in reads, e.g. --set rate=1/8 "
                        "(repeatable; applied after --state)")
         ->allow_extra_args(false);
+    render->add_option("--at", options.changes,
+                       "set a parameter at a musical position: BEAT (quarter notes from the song's start, as "
+                       "--start-beat) and ID=TEXT, e.g. --at 16 depth=100 (repeatable; the block is split there)")
+        ->allow_extra_args(false);
     render->add_option("--state", options.stateIn, "load a state chunk file before rendering")->check(CLI::ExistingFile);
     render->add_option("--save-state", options.stateOut, "write the plug-in's state chunk after rendering");
     render->add_option("--format", options.format, "output container: wav, flac, aiff, ogg, w64, caf (default: IN's)");

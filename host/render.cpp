@@ -8,30 +8,13 @@
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
-#include "host/effect_host.h"
 #include "host/failure.h"
-#include "host/parameters.h"
+#include "host/plugin_session.h"
 #include "host/progress_bar.h"
 #include "host/replacing_file.h"
+#include "host/timed_settings.h"
 
 namespace host {
-
-namespace {
-
-void applySettings(const EffectHost& host, const std::vector<std::string>& settings)
-{
-    if (settings.empty()) return;
-    const PluginDescription description = describe(host);
-    for (const std::string& setting : settings) {
-        const size_t equals = setting.find('=');
-        if (equals == std::string::npos || equals == 0)
-            throw Failure(kExitUsage, "--set " + setting + ": write it as ID=TEXT, e.g. --set depth=60");
-        const Parameter& parameter = findParameter(description.parameters, setting.substr(0, equals));
-        setFromText(host, parameter, setting.substr(equals + 1));
-    }
-}
-
-}  // namespace
 
 std::vector<char> readWholeFile(const std::string& path)
 {
@@ -55,11 +38,10 @@ void render(const RenderOptions& options)
     const int format = outputFormat(info.format, info.channels, options.format, options.bits);
     const std::vector<char> stateIn = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
 
-    PluginLibrary library(options.plugin);
-    EffectHost host(library, info.samplerate, options.blockSize, options.transport);
-    if (!options.stateIn.empty() && !host.loadState(stateIn))
-        throw Failure(kExitFailed, "the plug-in refused the state in " + options.stateIn);
-    applySettings(host, options.settings);
+    PluginSession plugin = openPlugin(options.plugin, info.samplerate, options.blockSize, options.transport);
+    if (!options.stateIn.empty()) plugin.loadState(stateIn, options.stateIn);
+    applySettings(plugin, options.settings);
+    const std::vector<TimedChange> changes = scheduleSettings(plugin, options.changes, options.transport, info.samplerate);
 
     std::optional<ReplacingFile> stateFile;
     if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);
@@ -67,13 +49,13 @@ void render(const RenderOptions& options)
     AudioFile output = AudioFile::write(outputFile.temporaryPath(), info.samplerate, info.channels, format);
     ProgressBar progress(info.frames);
     renderAligned(
-        host, info.channels, info.frames, [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
+        plugin, info.channels, info.frames, [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
         [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
-        [&](int64_t done) { progress.update(done); });
+        [&](int64_t done) { progress.update(done); }, changes);
     output.close();
 
     if (stateFile) {
-        const std::vector<char> state = host.state();
+        const std::vector<char> state = plugin.saveState();
         if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
         stateFile->write(state.data(), state.size());
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/transport.h"
@@ -16,6 +17,7 @@ struct RenderOptions {
     TransportSettings transport;
     int32_t blockSize = 512;
     std::vector<std::string> settings;  // ID=TEXT
+    std::vector<std::pair<std::string, std::string>> changes;  // --at BEAT ID=TEXT
     std::string stateIn;
     std::string stateOut;
     std::string format;  // empty: the input's

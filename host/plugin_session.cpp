@@ -1,0 +1,58 @@
+#include "host/plugin_session.h"
+
+#include "host/effect_host.h"
+#include "host/failure.h"
+#include "host/lv2_plugin.h"
+
+namespace host {
+
+namespace {
+
+// The library and its one instance, destroyed in that order's reverse.
+struct Vst2Plugin {
+    Vst2Plugin(const std::string& path, double sampleRate, int32_t blockSize, const TransportSettings& transport)
+        : library(path), host(library, sampleRate, blockSize, transport)
+    {
+    }
+    PluginLibrary library;
+    EffectHost host;
+};
+
+}  // namespace
+
+PluginSession vst2Session(EffectHost& host)
+{
+    PluginSession session;
+    session.format = "VST 2.x";
+    const vst2::AEffect& effect = host.effect();
+    session.inputs = effect.numInputs;
+    session.outputs = effect.numOutputs;
+    session.blockSize = host.blockSize();
+    session.parameters = describe(host).parameters;
+    session.start = [&host] { host.start(); };
+    session.stop = [&host] { host.stop(); };
+    if (effect.processReplacing != nullptr)
+        session.process = [&host](float** inputs, float** outputs, int32_t frames) { host.process(inputs, outputs, frames); };
+    session.latency = [&host] { return host.effect().initialDelay; };
+    session.set = [&host](const Parameter& parameter, const std::string& text) { setFromText(host, parameter, text); };
+    session.loadState = [&host](const std::vector<char>& bytes, const std::string& path) {
+        if (!host.loadState(bytes)) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
+    };
+    session.saveState = [&host] { return host.state(); };
+    session.applyPreset = [](const std::string& preset) {
+        throw Failure(kExitUsage, "--preset " + preset + ": this plug-in has no presets");
+    };
+    return session;
+}
+
+PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t blockSize,
+                         const TransportSettings& transport)
+{
+    if (namesLv2Plugin(plugin)) return lv2Session(plugin, sampleRate, blockSize, transport);
+    auto owner = std::make_shared<Vst2Plugin>(plugin, sampleRate, blockSize, transport);
+    PluginSession session = vst2Session(owner->host);
+    session.instance = owner;
+    return session;
+}
+
+}  // namespace host

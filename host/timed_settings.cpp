@@ -1,0 +1,65 @@
+#include "host/timed_settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "host/failure.h"
+
+namespace host {
+
+namespace {
+
+struct Setting {
+    const Parameter* parameter;
+    std::string value;
+};
+
+Setting parse(const PluginSession& plugin, const std::string& option, const std::string& setting)
+{
+    const size_t equals = setting.find('=');
+    if (equals == std::string::npos || equals == 0)
+        throw Failure(kExitUsage, option + " " + setting + ": write it as ID=VALUE, e.g. depth=60");
+    return {&findParameter(plugin.parameters, setting.substr(0, equals)), setting.substr(equals + 1)};
+}
+
+double parseBeat(const std::string& text)
+{
+    double beat = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), beat);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(beat) || beat < 0.0)
+        throw Failure(kExitUsage, "--at " + text + ": BEAT is a number of quarter notes from the song's start, e.g. 8 or 6.5");
+    return beat;
+}
+
+}  // namespace
+
+void applySettings(PluginSession& plugin, const std::vector<std::string>& settings)
+{
+    for (const std::string& text : settings) {
+        const Setting setting = parse(plugin, "--set", text);
+        plugin.set(*setting.parameter, setting.value);
+    }
+}
+
+std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
+                                          const std::vector<std::pair<std::string, std::string>>& settings,
+                                          const TransportSettings& transport, double sampleRate)
+{
+    std::vector<std::pair<double, TimedChange>> timed;
+    for (const auto& [beatText, text] : settings) {
+        const double beat = parseBeat(beatText);
+        const Setting setting = parse(plugin, "--at " + beatText, text);
+        // The first frame at or after the beat, on the transport's own arithmetic.
+        const double secondsPerBeat = 60.0 / transport.tempo;
+        const double exact = (beat - transport.startBeat) * secondsPerBeat * sampleRate;
+        const int64_t frame = exact <= 0.0 ? 0 : static_cast<int64_t>(std::ceil(exact - 1e-6));
+        timed.push_back({beat, {frame, [&plugin, setting] { plugin.set(*setting.parameter, setting.value); }}});
+    }
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TimedChange> changes;
+    for (auto& [beat, change] : timed) changes.push_back(std::move(change));
+    return changes;
+}
+
+}  // namespace host
