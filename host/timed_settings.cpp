@@ -19,7 +19,7 @@ Setting parse(const PluginSession& plugin, const std::string& option, const std:
 {
     const size_t equals = setting.find('=');
     if (equals == std::string::npos || equals == 0)
-        throw Failure(kExitUsage, option + " " + setting + ": write it as ID=VALUE, e.g. depth=60");
+        throw Failure(kExitUsage, option + " " + setting + ": write it as ID=TEXT, e.g. " + option + " depth=60");
     return {&findParameter(plugin.parameters, setting.substr(0, equals)), setting.substr(equals + 1)};
 }
 
