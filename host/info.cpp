@@ -112,16 +112,7 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
     info["descriptor"] = description.json.has_value();
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
     for (const Parameter& parameter : description.parameters) {
-        nlohmann::ordered_json entry;
-        entry["index"] = parameter.index;
-        entry["id"] = parameter.id;
-        entry["name"] = parameter.name;
-        entry["unit"] = parameter.unit;
-        entry["kind"] = parameter.kind;
-        if (parameter.min) entry["min"] = *parameter.min;
-        if (parameter.max) entry["max"] = *parameter.max;
-        if (parameter.defaultValue) entry["default"] = *parameter.defaultValue;
-        entry["choices"] = parameter.choices;
+        nlohmann::ordered_json entry = toJson(parameter);
         entry["display"] = host.text(vst2::effGetParamDisplay, parameter.index);
         entry["value"] = host.effect().getParameter(&host.effect(), parameter.index);
         parameters.push_back(entry);

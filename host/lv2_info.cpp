@@ -123,7 +123,10 @@ void printLv2Info(const std::string& reference, bool asJson, std::FILE* out)
     info["name"] = takeText(lilv_plugin_get_name(plugin));
     info["author"] = takeText(lilv_plugin_get_author_name(plugin));
     info["bundle"] = lilv_node_as_uri(lilv_plugin_get_bundle_uri(plugin));
-    info["class"] = pluginClass != nullptr ? lilv_node_as_string(lilv_plugin_class_get_label(pluginClass)) : "";
+    // Without the class vocabulary (a bundle loaded alone) every plug-in is just lv2:Plugin.
+    const bool specificClass =
+        pluginClass != nullptr && std::string(lilv_node_as_uri(lilv_plugin_class_get_uri(pluginClass))) != LV2_CORE__Plugin;
+    info["class"] = specificClass ? lilv_node_as_string(lilv_plugin_class_get_label(pluginClass)) : "";
     info["inputs"] = lv2.audioInputs();
     info["outputs"] = lv2.audioOutputs();
     info["latency"] = lv2.latency();
@@ -144,17 +147,8 @@ void printLv2Info(const std::string& reference, bool asJson, std::FILE* out)
     for (size_t k = 0; k < lv2.parameters().size(); ++k) {
         const Parameter& parameter = lv2.parameters()[k];
         const Lv2Control& control = lv2.controls()[k];
-        nlohmann::ordered_json entry;
-        entry["index"] = parameter.index;
+        nlohmann::ordered_json entry = toJson(parameter);
         entry["port"] = control.port;
-        entry["id"] = parameter.id;
-        entry["name"] = parameter.name;
-        entry["unit"] = parameter.unit;
-        entry["kind"] = parameter.kind;
-        if (parameter.min) entry["min"] = *parameter.min;
-        if (parameter.max) entry["max"] = *parameter.max;
-        if (parameter.defaultValue) entry["default"] = *parameter.defaultValue;
-        entry["choices"] = parameter.choices;
         nlohmann::ordered_json points = nlohmann::ordered_json::array();
         for (const ValueLabel& label : control.labels) points.push_back({{"label", label.text}, {"value", label.value}});
         entry["scalePoints"] = points;

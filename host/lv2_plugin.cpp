@@ -38,13 +38,6 @@ bool isFolder(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // Takes ownership of a node lilv returned, giving its text.
 std::string textOf(LilvNode* node)
 {
@@ -73,6 +66,16 @@ std::string unitSymbol(LilvWorld* world, const LilvNode* unit, const LilvNode* s
     for (const auto& [name, symbol] : known)
         if (uri.substr(prefix.size()) == name) return symbol;
     return {};
+}
+
+// LV2_PATH's folders first, then the installed ones.
+std::string searchPath()
+{
+    const char* home = std::getenv("HOME");
+    std::string path = home != nullptr ? std::string(home) + "/.lv2:" : "";
+    path += "/usr/local/lib/lv2:/usr/lib/lv2";
+    const char* chosen = std::getenv("LV2_PATH");
+    return chosen != nullptr && *chosen != '\0' ? chosen + std::string(":") + path : path;
 }
 
 }  // namespace
@@ -140,16 +143,14 @@ Lv2Plugin::Lv2Plugin(const std::string& plugin, double sampleRate, int32_t block
             }
             lilvPlugin = lilv_plugins_get(all, lilv_plugins_begin(all));
         } else {
+            const std::string path = searchPath();
+            LilvNode* pathNode = lilv_new_string(lilvWorld, path.c_str());
+            lilv_world_set_option(lilvWorld, LILV_OPTION_LV2_PATH, pathNode);
+            lilv_node_free(pathNode);
             lilv_world_load_all(lilvWorld);
             all = lilv_world_get_all_plugins(lilvWorld);
             lilvPlugin = lilv_plugins_get_by_uri(all, node(plugin.c_str()));
-            if (lilvPlugin == nullptr) {
-                const char* path = std::getenv("LV2_PATH");
-                throw LoadError("no LV2 plug-in " + plugin + " on the LV2 path (" +
-                                (path != nullptr ? std::string("LV2_PATH=") + path
-                                                 : std::string("~/.lv2, /usr/local/lib/lv2, /usr/lib/lv2")) +
-                                ")");
-            }
+            if (lilvPlugin == nullptr) throw LoadError("no LV2 plug-in " + plugin + " in " + path);
         }
         pluginUri = lilv_node_as_uri(lilv_plugin_get_uri(lilvPlugin));
         if (!lilv_plugin_verify(lilvPlugin)) throw LoadError(pluginUri + " has an incomplete LV2 description");
@@ -504,7 +505,6 @@ PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t b
     auto lv2 = std::make_shared<Lv2Plugin>(plugin, sampleRate, blockSize, transport);
     Lv2Plugin& p = *lv2;
     PluginSession session;
-    session.format = "LV2";
     session.inputs = p.audioInputs();
     session.outputs = p.audioOutputs();
     session.blockSize = p.blockSize();

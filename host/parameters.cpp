@@ -8,14 +8,29 @@
 
 namespace host {
 
-namespace {
-
 bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
+
+nlohmann::ordered_json toJson(const Parameter& parameter)
+{
+    nlohmann::ordered_json entry;
+    entry["index"] = parameter.index;
+    entry["id"] = parameter.id;
+    entry["name"] = parameter.name;
+    entry["unit"] = parameter.unit;
+    entry["kind"] = parameter.kind;
+    if (parameter.min) entry["min"] = *parameter.min;
+    if (parameter.max) entry["max"] = *parameter.max;
+    if (parameter.defaultValue) entry["default"] = *parameter.defaultValue;
+    entry["choices"] = parameter.choices;
+    return entry;
+}
+
+namespace {
 
 // Fills in what the descriptor says; a descriptor that does not parse is ignored, as if
 // the plug-in had given none.

@@ -11,13 +11,6 @@ namespace host {
 
 namespace {
 
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string accepted(const Parameter& parameter, const std::vector<ValueLabel>& labels)
 {
     std::string text;

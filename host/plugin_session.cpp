@@ -23,7 +23,6 @@ struct Vst2Plugin {
 PluginSession vst2Session(EffectHost& host)
 {
     PluginSession session;
-    session.format = "VST 2.x";
     const vst2::AEffect& effect = host.effect();
     session.inputs = effect.numInputs;
     session.outputs = effect.numOutputs;

@@ -17,7 +17,6 @@ namespace host {
 class EffectHost;
 
 struct PluginSession {
-    std::string format;  // "VST 2.x" or "LV2"
     int32_t inputs = 0;
     int32_t outputs = 0;
     int32_t blockSize = 0;
