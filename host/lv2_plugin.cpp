@@ -508,7 +508,7 @@ PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t b
     session.inputs = p.audioInputs();
     session.outputs = p.audioOutputs();
     session.blockSize = p.blockSize();
-    session.parameters = p.parameters();
+    session.parameters = [&p] { return p.parameters(); };
     session.start = [&p] { p.start(); };
     session.stop = [&p] { p.stop(); };
     session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };

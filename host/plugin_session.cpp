@@ -27,7 +27,7 @@ PluginSession vst2Session(EffectHost& host)
     session.inputs = effect.numInputs;
     session.outputs = effect.numOutputs;
     session.blockSize = host.blockSize();
-    session.parameters = describe(host).parameters;
+    session.parameters = [&host] { return describe(host).parameters; };
     session.start = [&host] { host.start(); };
     session.stop = [&host] { host.stop(); };
     if (effect.processReplacing != nullptr)

@@ -20,7 +20,8 @@ struct PluginSession {
     int32_t inputs = 0;
     int32_t outputs = 0;
     int32_t blockSize = 0;
-    std::vector<Parameter> parameters;
+    // The parameters, asked for only when a command names one.
+    std::function<std::vector<Parameter>()> parameters;
 
     std::function<void()> start;
     std::function<void()> stop;

@@ -11,16 +11,16 @@ namespace host {
 namespace {
 
 struct Setting {
-    const Parameter* parameter;
+    Parameter parameter;
     std::string value;
 };
 
-Setting parse(const PluginSession& plugin, const std::string& option, const std::string& setting)
+Setting parse(const std::vector<Parameter>& parameters, const std::string& option, const std::string& setting)
 {
     const size_t equals = setting.find('=');
     if (equals == std::string::npos || equals == 0)
         throw Failure(kExitUsage, option + " " + setting + ": write it as ID=TEXT, e.g. " + option + " depth=60");
-    return {&findParameter(plugin.parameters, setting.substr(0, equals)), setting.substr(equals + 1)};
+    return {findParameter(parameters, setting.substr(0, equals)), setting.substr(equals + 1)};
 }
 
 double parseBeat(const std::string& text)
@@ -36,9 +36,11 @@ double parseBeat(const std::string& text)
 
 void applySettings(PluginSession& plugin, const std::vector<std::string>& settings)
 {
+    if (settings.empty()) return;
+    const std::vector<Parameter> parameters = plugin.parameters();
     for (const std::string& text : settings) {
-        const Setting setting = parse(plugin, "--set", text);
-        plugin.set(*setting.parameter, setting.value);
+        const Setting setting = parse(parameters, "--set", text);
+        plugin.set(setting.parameter, setting.value);
     }
 }
 
@@ -46,15 +48,17 @@ std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
                                           const std::vector<std::pair<std::string, std::string>>& settings,
                                           const TransportSettings& transport, double sampleRate)
 {
+    if (settings.empty()) return {};
     std::vector<std::pair<double, TimedChange>> timed;
+    const std::vector<Parameter> parameters = plugin.parameters();
     for (const auto& [beatText, text] : settings) {
         const double beat = parseBeat(beatText);
-        const Setting setting = parse(plugin, "--at " + beatText, text);
+        const Setting setting = parse(parameters, "--at " + beatText, text);
         // The first frame at or after the beat, on the transport's own arithmetic.
         const double secondsPerBeat = 60.0 / transport.tempo;
         const double exact = (beat - transport.startBeat) * secondsPerBeat * sampleRate;
         const int64_t frame = exact <= 0.0 ? 0 : static_cast<int64_t>(std::ceil(exact - 1e-6));
-        timed.push_back({beat, {frame, [&plugin, setting] { plugin.set(*setting.parameter, setting.value); }}});
+        timed.push_back({beat, {frame, [&plugin, setting] { plugin.set(setting.parameter, setting.value); }}});
     }
     std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TimedChange> changes;
