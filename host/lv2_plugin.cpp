@@ -21,6 +21,7 @@
 
 #include "host/failure.h"
 #include "host/plugin_loader.h"
+#include "host/render.h"
 
 namespace host {
 
@@ -514,8 +515,8 @@ PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t b
     session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
     session.latency = [&p] { return p.latency(); };
     session.set = [&p](const Parameter& parameter, const std::string& text) { p.set(parameter, text); };
-    session.loadState = [&p](const std::vector<char>& bytes, const std::string& path) { p.loadState(bytes, path); };
-    session.saveState = [&p] { return p.saveState(); };
+    session.loadState = [&p](const std::string& path) { p.loadState(readWholeFile(path), path); };
+    session.saveState = [&p](const std::string&) { return p.saveState(); };
     session.applyPreset = [&p](const std::string& preset) { p.applyPreset(preset); };
     session.instance = lv2;
     return session;

@@ -3,6 +3,7 @@
 #include "host/effect_host.h"
 #include "host/failure.h"
 #include "host/lv2_plugin.h"
+#include "host/render.h"
 
 namespace host {
 
@@ -34,10 +35,10 @@ PluginSession vst2Session(EffectHost& host)
         session.process = [&host](float** inputs, float** outputs, int32_t frames) { host.process(inputs, outputs, frames); };
     session.latency = [&host] { return host.effect().initialDelay; };
     session.set = [&host](const Parameter& parameter, const std::string& text) { setFromText(host, parameter, text); };
-    session.loadState = [&host](const std::vector<char>& bytes, const std::string& path) {
-        if (!host.loadState(bytes)) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
+    session.loadState = [&host](const std::string& path) {
+        if (!host.loadState(readWholeFile(path))) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
     };
-    session.saveState = [&host] { return host.state(); };
+    session.saveState = [&host](const std::string&) { return host.state(); };
     session.applyPreset = [](const std::string& preset) {
         throw Failure(kExitUsage, "--preset " + preset + ": this plug-in has no presets");
     };

@@ -32,9 +32,10 @@ struct PluginSession {
     std::function<int32_t()> latency;
     // Sets a parameter from the command line's text; throws Failure naming what it accepts.
     std::function<void(const Parameter& parameter, const std::string& text)> set;
-    // A state file's bytes, loaded (throws Failure when refused) and saved.
-    std::function<void(const std::vector<char>& bytes, const std::string& path)> loadState;
-    std::function<std::vector<char>()> saveState;
+    // Loads a state file (throws Failure when it cannot be read or is refused), and the
+    // state as a file of that name holds it.
+    std::function<void(const std::string& path)> loadState;
+    std::function<std::vector<char>(const std::string& path)> saveState;
     // A preset by name or URI; throws Failure when there is none such.
     std::function<void(const std::string& preset)> applyPreset;
 

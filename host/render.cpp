@@ -36,10 +36,9 @@ void render(const RenderOptions& options)
         throw Failure(kExitUsage, options.input + " has " + std::to_string(info.channels) +
                                       " channels; only mono and stereo files can be rendered");
     const int format = outputFormat(info.format, info.channels, options.format, options.bits);
-    const std::vector<char> stateIn = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
 
     PluginSession plugin = openPlugin(options.plugin, info.samplerate, options.blockSize, options.transport);
-    if (!options.stateIn.empty()) plugin.loadState(stateIn, options.stateIn);
+    if (!options.stateIn.empty()) plugin.loadState(options.stateIn);
     applySettings(plugin, options.settings);
     const std::vector<TimedChange> changes = scheduleSettings(plugin, options.changes, options.transport, info.samplerate);
 
@@ -55,7 +54,7 @@ void render(const RenderOptions& options)
     output.close();
 
     if (stateFile) {
-        const std::vector<char> state = plugin.saveState();
+        const std::vector<char> state = plugin.saveState(options.stateOut);
         if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
         stateFile->write(state.data(), state.size());
     }
