@@ -126,164 +126,185 @@ Lv2Plugin::Lv2Plugin(const std::string& plugin, double sampleRate, int32_t block
     : lilvWorld(lilv_world_new()), rate(sampleRate), maxBlock(blockSize), transport(sampleRate, settings)
 {
     try {
-        const LilvPlugins* all = nullptr;
-        if (isFolder(plugin)) {
-            char* full = realpath(plugin.c_str(), nullptr);
-            const std::string folder = std::string(full != nullptr ? full : plugin.c_str()) + "/";
-            std::free(full);
-            LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, folder.c_str());
-            lilv_world_load_bundle(lilvWorld, bundle);
-            lilv_node_free(bundle);
-            all = lilv_world_get_all_plugins(lilvWorld);
-            if (lilv_plugins_size(all) != 1) {
-                std::vector<std::string> uris;
-                LILV_FOREACH (plugins, i, all) uris.push_back(lilv_node_as_uri(lilv_plugin_get_uri(lilv_plugins_get(all, i))));
-                if (uris.empty()) throw LoadError(plugin + " is no LV2 bundle: it describes no plug-in");
-                throw LoadError(plugin + " holds " + std::to_string(uris.size()) +
-                                " LV2 plug-ins; name one by its URI with --plugin: " + joined(uris));
-            }
-            lilvPlugin = lilv_plugins_get(all, lilv_plugins_begin(all));
-        } else {
-            const std::string path = searchPath();
-            LilvNode* pathNode = lilv_new_string(lilvWorld, path.c_str());
-            lilv_world_set_option(lilvWorld, LILV_OPTION_LV2_PATH, pathNode);
-            lilv_node_free(pathNode);
-            lilv_world_load_all(lilvWorld);
-            all = lilv_world_get_all_plugins(lilvWorld);
-            lilvPlugin = lilv_plugins_get_by_uri(all, node(plugin.c_str()));
-            if (lilvPlugin == nullptr) throw LoadError("no LV2 plug-in " + plugin + " in " + path);
-        }
-        pluginUri = lilv_node_as_uri(lilv_plugin_get_uri(lilvPlugin));
-        if (!lilv_plugin_verify(lilvPlugin)) throw LoadError(pluginUri + " has an incomplete LV2 description");
-
-        // The host's features: a URID map and unmap, the block lengths and sample rate.
-        minBlock = 1;
-        optionRate = static_cast<float>(rate);
-        const LV2_URID intType = urids.map(LV2_ATOM__Int);
-        options = {
-            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_PARAMETERS__sampleRate), sizeof(float), urids.map(LV2_ATOM__Float), &optionRate},
-            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType, &minBlock},
-            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType, &maxBlock},
-            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t), intType, &maxBlock},
-            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-        };
-        featureRecords = {{LV2_URID__map, urids.mapFeature()},
-                          {LV2_URID__unmap, urids.unmapFeature()},
-                          {LV2_OPTIONS__options, options.data()},
-                          {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
-        for (const LV2_Feature& feature : featureRecords) features.push_back(&feature);
-        features.push_back(nullptr);
-        LilvNodes* required = lilv_plugin_get_required_features(lilvPlugin);
-        LILV_FOREACH (nodes, i, required) {
-            const std::string uri = lilv_node_as_uri(lilv_nodes_get(required, i));
-            const bool offered = uri == kHardRtCapable || std::any_of(featureRecords.begin(), featureRecords.end(),
-                                                                      [&](const LV2_Feature& f) { return uri == f.URI; });
-            if (!offered) {
-                lilv_nodes_free(required);
-                throw LoadError(pluginUri + " needs the host feature " + uri + ", which hollowtide-host does not offer");
-            }
-        }
-        lilv_nodes_free(required);
-
-        const uint32_t count = lilv_plugin_get_num_ports(lilvPlugin);
-        std::vector<float> minimum(count), maximum(count), defaults(count);
-        lilv_plugin_get_port_ranges_float(lilvPlugin, minimum.data(), maximum.data(), defaults.data());
-        values.assign(count, 0.0f);
-        atomBufferOf.assign(count, 0);
-        if (lilv_plugin_has_latency(lilvPlugin)) latencyIndex = lilv_plugin_get_latency_port_index(lilvPlugin);
-        LilvNode* inputClass = node(LV2_CORE__InputPort);
-        LilvNode* outputClass = node(LV2_CORE__OutputPort);
-        LilvNode* audioClass = node(LV2_CORE__AudioPort);
-        LilvNode* controlClass = node(LV2_CORE__ControlPort);
-        LilvNode* cvClass = node(LV2_CORE__CVPort);
-        LilvNode* atomClass = node(LV2_ATOM__AtomPort);
-        LilvNode* optional = node(LV2_CORE__connectionOptional);
-        LilvNode* toggled = node(LV2_CORE__toggled);
-        LilvNode* enumeration = node(LV2_CORE__enumeration);
-        LilvNode* integer = node(LV2_CORE__integer);
-        LilvNode* unitProperty = node(LV2_UNITS__unit);
-        LilvNode* unitSymbolProperty = node(LV2_UNITS__symbol);
-        LilvNode* positionType = node(LV2_TIME__Position);
-        LilvNode* minimumSize = node(LV2_RESIZE_PORT__minimumSize);
-
-        for (uint32_t index = 0; index < count; ++index) {
-            const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, index);
-            const bool input = lilv_port_is_a(lilvPlugin, port, inputClass);
-            const bool output = lilv_port_is_a(lilvPlugin, port, outputClass);
-            const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port));
-            if (lilv_port_is_a(lilvPlugin, port, audioClass)) {
-                (input ? audioIn : audioOut).push_back(index);
-            } else if (lilv_port_is_a(lilvPlugin, port, controlClass)) {
-                const auto finite = [](float v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; };
-                values[index] = std::isfinite(defaults[index]) ? defaults[index]
-                                : std::isfinite(minimum[index]) ? minimum[index]
-                                                                : 0.0f;
-                if (!input) continue;
-                Parameter parameter;
-                parameter.index = static_cast<int32_t>(controlParameters.size());
-                parameter.id = symbol;
-                parameter.name = textOf(lilv_port_get_name(lilvPlugin, port));
-                LilvNode* unit = lilv_port_get(lilvPlugin, port, unitProperty);
-                parameter.unit = unitSymbol(lilvWorld, unit, unitSymbolProperty);
-                lilv_node_free(unit);
-                parameter.kind = lilv_port_has_property(lilvPlugin, port, toggled)       ? "bool"
-                                 : lilv_port_has_property(lilvPlugin, port, enumeration) ? "choice"
-                                 : lilv_port_has_property(lilvPlugin, port, integer)     ? "int"
-                                                                                         : "float";
-                parameter.min = finite(minimum[index]);
-                parameter.max = finite(maximum[index]);
-                parameter.defaultValue = finite(defaults[index]);
-                Lv2Control control;
-                control.port = index;
-                if (LilvScalePoints* points = lilv_port_get_scale_points(lilvPlugin, port)) {
-                    LILV_FOREACH (scale_points, i, points) {
-                        const LilvScalePoint* point = lilv_scale_points_get(points, i);
-                        control.labels.push_back({lilv_node_as_string(lilv_scale_point_get_label(point)),
-                                                  lilv_node_as_float(lilv_scale_point_get_value(point))});
-                    }
-                    lilv_scale_points_free(points);
-                }
-                std::stable_sort(control.labels.begin(), control.labels.end(),
-                                 [](const ValueLabel& a, const ValueLabel& b) { return a.value < b.value; });
-                if (parameter.kind == "bool" && control.labels.empty()) control.labels = {{"Off", 0.0}, {"On", 1.0}};
-                if (parameter.kind == "choice")
-                    for (const ValueLabel& label : control.labels) parameter.choices.push_back(label.text);
-                controlParameters.push_back(parameter);
-                controlPorts.push_back(control);
-            } else if (lilv_port_is_a(lilvPlugin, port, atomClass)) {
-                size_t capacity = kMinimumAtomBuffer;
-                if (LilvNode* size = lilv_port_get(lilvPlugin, port, minimumSize)) {
-                    capacity = std::max<size_t>(capacity, static_cast<size_t>(std::max(0, lilv_node_as_int(size))));
-                    lilv_node_free(size);
-                }
-                atomBufferOf[index] = static_cast<uint32_t>(atomBuffers.size());
-                atomBuffers.emplace_back((capacity + 7) / 8, 0);
-                (input ? atomInputs : atomOutputs).push_back(index);
-                if (input && lilv_port_supports_event(lilvPlugin, port, positionType)) positionPorts.push_back(index);
-            } else if (lilv_port_is_a(lilvPlugin, port, cvClass)) {
-                cvBuffers.emplace_back(static_cast<size_t>(maxBlock), 0.0f);
-            } else if (!lilv_port_has_property(lilvPlugin, port, optional)) {
-                throw LoadError(pluginUri + " has a port '" + symbol + "' of a kind that hollowtide-host cannot connect");
-            }
-            (void)output;
-        }
-
+        findPlugin(plugin);
+        offerFeatures();
+        describePorts();
         instance = lilv_plugin_instantiate(lilvPlugin, rate, features.data());
         if (instance == nullptr) throw LoadError(pluginUri + " could not be instantiated");
-        size_t cv = 0;
-        for (uint32_t index = 0; index < count; ++index) {
-            const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, index);
-            if (lilv_port_is_a(lilvPlugin, port, controlClass)) lilv_instance_connect_port(instance, index, &values[index]);
-            else if (lilv_port_is_a(lilvPlugin, port, atomClass))
-                lilv_instance_connect_port(instance, index, atomBuffers[atomBufferOf[index]].data());
-            else if (lilv_port_is_a(lilvPlugin, port, cvClass))
-                lilv_instance_connect_port(instance, index, cvBuffers[cv++].data());
-            else if (!lilv_port_is_a(lilvPlugin, port, audioClass)) lilv_instance_connect_port(instance, index, nullptr);
-        }
+        connectPorts();
     } catch (...) {
         for (LilvNode* n : nodes) lilv_node_free(n);
         lilv_world_free(lilvWorld);
         throw;
+    }
+}
+
+void Lv2Plugin::findPlugin(const std::string& plugin)
+{
+    const LilvPlugins* all = nullptr;
+    if (isFolder(plugin)) {
+        char* full = realpath(plugin.c_str(), nullptr);
+        const std::string folder = std::string(full != nullptr ? full : plugin.c_str()) + "/";
+        std::free(full);
+        LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, folder.c_str());
+        lilv_world_load_bundle(lilvWorld, bundle);
+        lilv_node_free(bundle);
+        all = lilv_world_get_all_plugins(lilvWorld);
+        if (lilv_plugins_size(all) != 1) {
+            std::vector<std::string> uris;
+            LILV_FOREACH (plugins, i, all) uris.push_back(lilv_node_as_uri(lilv_plugin_get_uri(lilv_plugins_get(all, i))));
+            if (uris.empty()) throw LoadError(plugin + " is no LV2 bundle: it describes no plug-in");
+            throw LoadError(plugin + " holds " + std::to_string(uris.size()) +
+                            " LV2 plug-ins; name one by its URI with --plugin: " + joined(uris));
+        }
+        lilvPlugin = lilv_plugins_get(all, lilv_plugins_begin(all));
+    } else {
+        const std::string path = searchPath();
+        LilvNode* pathNode = lilv_new_string(lilvWorld, path.c_str());
+        lilv_world_set_option(lilvWorld, LILV_OPTION_LV2_PATH, pathNode);
+        lilv_node_free(pathNode);
+        lilv_world_load_all(lilvWorld);
+        all = lilv_world_get_all_plugins(lilvWorld);
+        lilvPlugin = lilv_plugins_get_by_uri(all, node(plugin.c_str()));
+        if (lilvPlugin == nullptr) throw LoadError("no LV2 plug-in " + plugin + " in " + path);
+    }
+    pluginUri = lilv_node_as_uri(lilv_plugin_get_uri(lilvPlugin));
+    if (!lilv_plugin_verify(lilvPlugin)) throw LoadError(pluginUri + " has an incomplete LV2 description");
+}
+
+// The host's features: a URID map and unmap, the block lengths and the sample rate.
+void Lv2Plugin::offerFeatures()
+{
+    minBlock = 1;
+    optionRate = static_cast<float>(rate);
+    const LV2_URID intType = urids.map(LV2_ATOM__Int);
+    options = {
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_PARAMETERS__sampleRate), sizeof(float), urids.map(LV2_ATOM__Float), &optionRate},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType, &minBlock},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType, &maxBlock},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t), intType, &maxBlock},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+    };
+    featureRecords = {{LV2_URID__map, urids.mapFeature()},
+                      {LV2_URID__unmap, urids.unmapFeature()},
+                      {LV2_OPTIONS__options, options.data()},
+                      {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
+    for (const LV2_Feature& feature : featureRecords) features.push_back(&feature);
+    features.push_back(nullptr);
+    LilvNodes* required = lilv_plugin_get_required_features(lilvPlugin);
+    LILV_FOREACH (nodes, i, required) {
+        const std::string uri = lilv_node_as_uri(lilv_nodes_get(required, i));
+        const bool offered = uri == kHardRtCapable || std::any_of(featureRecords.begin(), featureRecords.end(),
+                                                                  [&](const LV2_Feature& f) { return uri == f.URI; });
+        if (!offered) {
+            lilv_nodes_free(required);
+            throw LoadError(pluginUri + " needs the host feature " + uri + ", which hollowtide-host does not offer");
+        }
+    }
+    lilv_nodes_free(required);
+}
+
+void Lv2Plugin::describePorts()
+{
+    const uint32_t count = lilv_plugin_get_num_ports(lilvPlugin);
+    std::vector<float> minimum(count), maximum(count), defaults(count);
+    lilv_plugin_get_port_ranges_float(lilvPlugin, minimum.data(), maximum.data(), defaults.data());
+    values.assign(count, 0.0f);
+    atomBufferOf.assign(count, 0);
+    portKinds.assign(count, PortKind::Unconnected);
+    if (lilv_plugin_has_latency(lilvPlugin)) latencyIndex = lilv_plugin_get_latency_port_index(lilvPlugin);
+    LilvNode* inputClass = node(LV2_CORE__InputPort);
+    LilvNode* audioClass = node(LV2_CORE__AudioPort);
+    LilvNode* controlClass = node(LV2_CORE__ControlPort);
+    LilvNode* cvClass = node(LV2_CORE__CVPort);
+    LilvNode* atomClass = node(LV2_ATOM__AtomPort);
+    LilvNode* optional = node(LV2_CORE__connectionOptional);
+    LilvNode* toggled = node(LV2_CORE__toggled);
+    LilvNode* enumeration = node(LV2_CORE__enumeration);
+    LilvNode* integer = node(LV2_CORE__integer);
+    LilvNode* unitProperty = node(LV2_UNITS__unit);
+    LilvNode* unitSymbolProperty = node(LV2_UNITS__symbol);
+    LilvNode* positionType = node(LV2_TIME__Position);
+    LilvNode* minimumSize = node(LV2_RESIZE_PORT__minimumSize);
+
+    for (uint32_t index = 0; index < count; ++index) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, index);
+        const bool input = lilv_port_is_a(lilvPlugin, port, inputClass);
+        const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port));
+        if (lilv_port_is_a(lilvPlugin, port, audioClass)) {
+            portKinds[index] = PortKind::Audio;
+            (input ? audioIn : audioOut).push_back(index);
+        } else if (lilv_port_is_a(lilvPlugin, port, controlClass)) {
+            portKinds[index] = PortKind::Control;
+            const auto finite = [](float v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; };
+            values[index] = std::isfinite(defaults[index]) ? defaults[index]
+                            : std::isfinite(minimum[index]) ? minimum[index]
+                                                            : 0.0f;
+            if (!input) continue;
+            Parameter parameter;
+            parameter.index = static_cast<int32_t>(controlParameters.size());
+            parameter.id = symbol;
+            parameter.name = textOf(lilv_port_get_name(lilvPlugin, port));
+            LilvNode* unit = lilv_port_get(lilvPlugin, port, unitProperty);
+            parameter.unit = unitSymbol(lilvWorld, unit, unitSymbolProperty);
+            lilv_node_free(unit);
+            parameter.kind = lilv_port_has_property(lilvPlugin, port, toggled)       ? "bool"
+                             : lilv_port_has_property(lilvPlugin, port, enumeration) ? "choice"
+                             : lilv_port_has_property(lilvPlugin, port, integer)     ? "int"
+                                                                                     : "float";
+            parameter.min = finite(minimum[index]);
+            parameter.max = finite(maximum[index]);
+            parameter.defaultValue = finite(defaults[index]);
+            Lv2Control control;
+            control.port = index;
+            if (LilvScalePoints* points = lilv_port_get_scale_points(lilvPlugin, port)) {
+                LILV_FOREACH (scale_points, i, points) {
+                    const LilvScalePoint* point = lilv_scale_points_get(points, i);
+                    control.labels.push_back({lilv_node_as_string(lilv_scale_point_get_label(point)),
+                                              lilv_node_as_float(lilv_scale_point_get_value(point))});
+                }
+                lilv_scale_points_free(points);
+            }
+            std::stable_sort(control.labels.begin(), control.labels.end(),
+                             [](const ValueLabel& a, const ValueLabel& b) { return a.value < b.value; });
+            if (parameter.kind == "bool" && control.labels.empty()) control.labels = {{"Off", 0.0}, {"On", 1.0}};
+            if (parameter.kind == "choice")
+                for (const ValueLabel& label : control.labels) parameter.choices.push_back(label.text);
+            controlParameters.push_back(parameter);
+            controlPorts.push_back(control);
+        } else if (lilv_port_is_a(lilvPlugin, port, atomClass)) {
+            portKinds[index] = PortKind::Atom;
+            size_t capacity = kMinimumAtomBuffer;
+            if (LilvNode* size = lilv_port_get(lilvPlugin, port, minimumSize)) {
+                capacity = std::max<size_t>(capacity, static_cast<size_t>(std::max(0, lilv_node_as_int(size))));
+                lilv_node_free(size);
+            }
+            atomBufferOf[index] = static_cast<uint32_t>(atomBuffers.size());
+            atomBuffers.emplace_back((capacity + 7) / 8, 0);
+            (input ? atomInputs : atomOutputs).push_back(index);
+            if (input && lilv_port_supports_event(lilvPlugin, port, positionType)) positionPorts.push_back(index);
+        } else if (lilv_port_is_a(lilvPlugin, port, cvClass)) {
+            portKinds[index] = PortKind::Cv;
+            cvBuffers.emplace_back(static_cast<size_t>(maxBlock), 0.0f);
+        } else if (!lilv_port_has_property(lilvPlugin, port, optional)) {
+            throw LoadError(pluginUri + " has a port '" + symbol + "' of a kind that hollowtide-host cannot connect");
+        }
+    }
+}
+
+// Every port but the audio ones, which each block connects to its buffers; CV inputs
+// stay silent.
+void Lv2Plugin::connectPorts()
+{
+    size_t cv = 0;
+    for (uint32_t index = 0; index < portKinds.size(); ++index) {
+        switch (portKinds[index]) {
+        case PortKind::Audio: break;
+        case PortKind::Control: lilv_instance_connect_port(instance, index, &values[index]); break;
+        case PortKind::Atom: lilv_instance_connect_port(instance, index, atomBuffers[atomBufferOf[index]].data()); break;
+        case PortKind::Cv: lilv_instance_connect_port(instance, index, cvBuffers[cv++].data()); break;
+        case PortKind::Unconnected: lilv_instance_connect_port(instance, index, nullptr); break;
+        }
     }
 }
 

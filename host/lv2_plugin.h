@@ -82,6 +82,12 @@ public:
     void applyPreset(const std::string& preset);
 
 private:
+    enum class PortKind { Audio, Control, Atom, Cv, Unconnected };
+
+    void findPlugin(const std::string& plugin);
+    void offerFeatures();
+    void describePorts();
+    void connectPorts();
     static const void* portValue(const char* symbol, void* self, uint32_t* size, uint32_t* type);
     static void setPortValue(const char* symbol, void* self, const void* value, uint32_t size, uint32_t type);
     void restore(LilvState* state, const std::string& what);
@@ -103,7 +109,8 @@ private:
     LilvInstance* instance = nullptr;
     bool running = false;
 
-    std::vector<float> values;  // every control port's cell, by port index
+    std::vector<PortKind> portKinds;  // by port index
+    std::vector<float> values;        // every control port's cell, by port index
     std::vector<uint32_t> audioIn, audioOut;
     std::vector<Parameter> controlParameters;
     std::vector<Lv2Control> controlPorts;
