@@ -51,7 +51,8 @@ int main(int argc, char** argv)
                "for this processor.");
 
     std::string plugin = defaultPlugin();
-    const std::string pluginHelp = "the VST 2.x plug-in library (default: " + plugin + ")";
+    const std::string pluginHelp =
+        "the plug-in: a VST 2.x library, an LV2 plug-in's URI or an LV2 bundle folder (default: " + plugin + ")";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     render->add_option("--at", options.changes,
                        "set a parameter at a musical position: BEAT (quarter notes from the song's start, as "
                        "--start-beat) and ID=TEXT, e.g. --at 16 depth=100 (repeatable; the block is split there)")
+        ->type_name("BEAT ID=TEXT")
         ->allow_extra_args(false);
     render->add_option("--state", options.stateIn, "load a state chunk file before rendering")->check(CLI::ExistingFile);
     render->add_option("--save-state", options.stateOut, "write the plug-in's state chunk after rendering");
