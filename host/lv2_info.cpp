@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/lv2_plugin.h"
+#include "host/render.h"
 #include "host/text_table.h"
 
 namespace host {
@@ -95,9 +96,10 @@ std::vector<std::string> otherPorts(const Lv2Plugin& lv2)
 
 }  // namespace
 
-void printLv2Info(const std::string& reference, bool asJson, std::FILE* out)
+void printLv2Info(const std::string& reference, bool asJson, const std::string& stateFile, std::FILE* out)
 {
     Lv2Plugin lv2(reference, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
+    if (!stateFile.empty()) lv2.loadState(readWholeFile(stateFile), stateFile);
     const LilvPlugin* plugin = lv2.plugin();
     // One block of silence: the latency port has its value only after a run.
     lv2.start();
@@ -132,7 +134,7 @@ void printLv2Info(const std::string& reference, bool asJson, std::FILE* out)
     info["latency"] = lv2.latency();
     info["latencyPort"] = lv2.latencyPort() >= 0 ? nlohmann::ordered_json(lv2.latencyPort()) : nlohmann::ordered_json();
     info["transport"] = lv2.hasTransportInput();
-    info["state"] = hasState;
+    info["stateInterface"] = hasState;
     info["requiredFeatures"] = uris(lilv_plugin_get_required_features(plugin));
     info["optionalFeatures"] = uris(lilv_plugin_get_optional_features(plugin));
     info["extensionData"] = uris(lilv_plugin_get_extension_data(plugin));
@@ -141,6 +143,7 @@ void printLv2Info(const std::string& reference, bool asJson, std::FILE* out)
     nlohmann::ordered_json presetList = nlohmann::ordered_json::array();
     for (const Lv2Preset& preset : presets) presetList.push_back({{"name", preset.name}, {"uri", preset.uri}});
     info["presets"] = presetList;
+    if (!stateFile.empty()) info["state"] = {{"file", stateFile}};
 
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
     std::vector<std::vector<std::string>> rows;
@@ -190,8 +193,25 @@ void printLv2Info(const std::string& reference, bool asJson, std::FILE* out)
     std::vector<std::string> presetNames;
     for (const Lv2Preset& preset : presets) presetNames.push_back(preset.name);
     std::fprintf(out, "  presets     %zu%s%s\n", presets.size(), presets.empty() ? "" : ": ", joined(presetNames).c_str());
+    if (!stateFile.empty()) std::fprintf(out, "  state file  %s; \"now\" shows its values\n", stateFile.c_str());
     std::fprintf(out, "  parameters  %zu (control input ports, plain values)\n\n", lv2.parameters().size());
     printTable({"#", "id", "name", "unit", "kind", "range", "default", "now"}, rows, out);
+}
+
+void printLv2Presets(const std::string& reference, std::FILE* out)
+{
+    const Lv2Plugin lv2(reference, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
+    const std::vector<Lv2Preset> presets = lv2.presets();
+    const std::string name = takeText(lilv_plugin_get_name(lv2.plugin()));
+    if (presets.empty()) {
+        std::fprintf(out, "%s has no presets\n", name.c_str());
+        return;
+    }
+    std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", name.c_str());
+    size_t width = 0;
+    for (const Lv2Preset& preset : presets) width = std::max(width, preset.name.size());
+    for (const Lv2Preset& preset : presets)
+        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), preset.name.c_str(), preset.uri.c_str());
 }
 
 }  // namespace host

@@ -7,6 +7,10 @@
 
 namespace host {
 
-void printLv2Info(const std::string& plugin, bool asJson, std::FILE* out);
+// With a state file, the values that it gives the plug-in.
+void printLv2Info(const std::string& plugin, bool asJson, const std::string& stateFile, std::FILE* out);
+
+// The info --presets list.
+void printLv2Presets(const std::string& plugin, std::FILE* out);
 
 }  // namespace host

@@ -1,9 +1,8 @@
 #include "host/plugin_session.h"
 
 #include "host/effect_host.h"
-#include "host/failure.h"
 #include "host/lv2_plugin.h"
-#include "host/render.h"
+#include "host/program_files.h"
 
 namespace host {
 
@@ -35,13 +34,9 @@ PluginSession vst2Session(EffectHost& host)
         session.process = [&host](float** inputs, float** outputs, int32_t frames) { host.process(inputs, outputs, frames); };
     session.latency = [&host] { return host.effect().initialDelay; };
     session.set = [&host](const Parameter& parameter, const std::string& text) { setFromText(host, parameter, text); };
-    session.loadState = [&host](const std::string& path) {
-        if (!host.loadState(readWholeFile(path))) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
-    };
-    session.saveState = [&host](const std::string&) { return host.state(); };
-    session.applyPreset = [](const std::string& preset) {
-        throw Failure(kExitUsage, "--preset " + preset + ": this plug-in has no presets");
-    };
+    session.loadState = [&host](const std::string& path) { loadStateFile(host, path); };
+    session.saveState = [&host](const std::string& path) { return stateFileBytes(host, path); };
+    session.applyPreset = [&host](const std::string& preset) { applyPreset(host, preset); };
     return session;
 }
 

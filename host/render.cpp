@@ -39,6 +39,7 @@ void render(const RenderOptions& options)
 
     PluginSession plugin = openPlugin(options.plugin, info.samplerate, options.blockSize, options.transport);
     if (!options.stateIn.empty()) plugin.loadState(options.stateIn);
+    if (!options.preset.empty()) plugin.applyPreset(options.preset);
     applySettings(plugin, options.settings);
     const std::vector<TimedChange> changes = scheduleSettings(plugin, options.changes, options.transport, info.samplerate);
 

@@ -18,6 +18,7 @@ struct RenderOptions {
     int32_t blockSize = 512;
     std::vector<std::string> settings;  // ID=TEXT
     std::vector<std::pair<std::string, std::string>> changes;  // --at BEAT ID=TEXT
+    std::string preset;                 // a factory preset's name or a .fxp file
     std::string stateIn;
     std::string stateOut;
     std::string format;  // empty: the input's

@@ -1,5 +1,5 @@
 // LV2 plug-ins through the real binary: HOLLOW TIDE's bundle renders the bits of its VST 2.x
-// library under the same settings, transport and --at changes; Debian's x42-dpl comes out
+// library under the same settings, presets, transport and --at changes; Debian's x42-dpl comes out
 // aligned with its input; state files round trip; --set reads ports strictly; info shows
 // ports, ranges, scale points and latency.
 #include <gtest/gtest.h>
@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatsCase{"MonoStoppedOnItsOwnClock", 1, 40000, false,
                     {"--stopped", "--tempo", "120", "--set", "run_stopped=On", "--set", "SHAPE=Gentle", "--at", "0.5",
                      "phase=25"}},
+        FormatsCase{"PresetByNameThenChanges", 2, 50000, true,
+                    {"--preset", "Triplet Stutter", "--set", "mix=80", "--at", "0.6", "hold=30"}},
         FormatsCase{"CustomCurveAndLimiterDriven", 2, 70000, false,
                     {"--block", "4096", "--set", "shape=Custom", "--set", "point_4=10", "--set", "threshold=-12",
                      "--at", "0.75", "ceiling=-3", "--at", "1.01", "limiter=Off"}}),
