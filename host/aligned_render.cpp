@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/effect_check.h"
 #include "host/failure.h"
 
 namespace host {

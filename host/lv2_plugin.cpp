@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "host/failure.h"
 #include "host/plugin_loader.h"
 #include "host/render.h"
+#include "host/case_insensitive.h"
+#include "host/value_reading.h"
 
 namespace host {
 
@@ -79,6 +82,14 @@ std::string searchPath()
     return chosen != nullptr && *chosen != '\0' ? chosen + std::string(":") + path : path;
 }
 
+void loadSearchPath(LilvWorld* world, const std::string& path)
+{
+    LilvNode* node = lilv_new_string(world, path.c_str());
+    lilv_world_set_option(world, LILV_OPTION_LV2_PATH, node);
+    lilv_node_free(node);
+    lilv_world_load_all(world);
+}
+
 }  // namespace
 
 bool namesLv2Plugin(const std::string& plugin)
@@ -92,6 +103,23 @@ bool namesLv2Plugin(const std::string& plugin)
     return std::all_of(plugin.begin(), plugin.begin() + static_cast<ptrdiff_t>(colon), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     });
+}
+
+std::optional<std::string> findLv2Plugin(const std::string& name)
+{
+    LilvWorld* world = lilv_world_new();
+    loadSearchPath(world, searchPath());
+    std::optional<std::string> found;
+    const LilvPlugins* all = lilv_world_get_all_plugins(world);
+    LILV_FOREACH (plugins, i, all) {
+        const LilvPlugin* plugin = lilv_plugins_get(all, i);
+        if (equalIgnoringCase(textOf(lilv_plugin_get_name(plugin)), name)) {
+            found = lilv_node_as_uri(lilv_plugin_get_uri(plugin));
+            break;
+        }
+    }
+    lilv_world_free(world);
+    return found;
 }
 
 UridMap::UridMap()
@@ -160,10 +188,7 @@ void Lv2Plugin::findPlugin(const std::string& plugin)
         lilvPlugin = lilv_plugins_get(all, lilv_plugins_begin(all));
     } else {
         const std::string path = searchPath();
-        LilvNode* pathNode = lilv_new_string(lilvWorld, path.c_str());
-        lilv_world_set_option(lilvWorld, LILV_OPTION_LV2_PATH, pathNode);
-        lilv_node_free(pathNode);
-        lilv_world_load_all(lilvWorld);
+        loadSearchPath(lilvWorld, path);
         all = lilv_world_get_all_plugins(lilvWorld);
         lilvPlugin = lilv_plugins_get_by_uri(all, node(plugin.c_str()));
         if (lilvPlugin == nullptr) throw LoadError("no LV2 plug-in " + plugin + " in " + path);
@@ -407,10 +432,29 @@ void Lv2Plugin::process(float** inputs, float** outputs, int32_t frames)
     transport.advance(frames);
 }
 
-void Lv2Plugin::set(const Parameter& parameter, const std::string& text)
+// The strict reading of the command line, then the port's value: a scale point's, or the
+// number read.
+std::string Lv2Plugin::set(const Parameter& parameter, const std::string& text, OutOfRange outOfRange)
 {
     const Lv2Control& control = controlPorts[static_cast<size_t>(parameter.index)];
-    values[control.port] = static_cast<float>(readPlainValue(parameter, control.labels, text));
+    float& cell = values[control.port];
+    // Labels of ports that also take numbers, which the strict reading does not know.
+    for (const ValueLabel& label : control.labels) {
+        if (!equalIgnoringCase(label.text, text)) continue;
+        cell = static_cast<float>(label.value);
+        return {};
+    }
+    const ReadValue read = readPlainValue(parameter, text, outOfRange);
+    if (parameter.kind == "bool" && (read.text == "Off" || read.text == "On")) {
+        cell = read.text == "On" ? 1.0f : 0.0f;
+        return read.warning;
+    }
+    float number = 0.0f;
+    const auto [end, error] = std::from_chars(read.text.data(), read.text.data() + read.text.size(), number);
+    if (error != std::errc() || end != read.text.data() + read.text.size())
+        throw Failure(kExitUsage, "parameter '" + parameter.key() + "' does not accept \"" + text + "\"");
+    cell = number;
+    return read.warning;
 }
 
 const void* Lv2Plugin::portValue(const char* symbol, void* self, uint32_t* size, uint32_t* type)
@@ -535,7 +579,13 @@ PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t b
     session.stop = [&p] { p.stop(); };
     session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
     session.latency = [&p] { return p.latency(); };
-    session.set = [&p](const Parameter& parameter, const std::string& text) { p.set(parameter, text); };
+    session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
+        return p.set(parameter, text, outOfRange);
+    };
+    session.setNormalized = [](const Parameter& parameter, const std::string&, OutOfRange) -> std::string {
+        throw Failure(kExitUsage, "--set-normalized " + parameter.key() +
+                                      ": an LV2 port has no host value; give its plain value with --set");
+    };
     session.loadState = [&p](const std::string& path) { p.loadState(readWholeFile(path), path); };
     session.saveState = [&p](const std::string&) { return p.saveState(); };
     session.applyPreset = [&p](const std::string& preset) { p.applyPreset(preset); };

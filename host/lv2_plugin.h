@@ -10,10 +10,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/plain_value.h"
+#include "host/parameters.h"
 #include "host/plugin_session.h"
 #include "host/transport.h"
 
@@ -21,6 +22,9 @@ namespace host {
 
 // True when --plugin names an LV2 plug-in: a URI (scheme:...) or a bundle folder.
 bool namesLv2Plugin(const std::string& plugin);
+
+// The URI of the LV2 plug-in on the LV2 path whose name is name, in any case.
+std::optional<std::string> findLv2Plugin(const std::string& name);
 
 // The URIs a plug-in's events and state are written with, mapped to numbers and back.
 class UridMap {
@@ -37,6 +41,11 @@ private:
     std::vector<std::string> uris;
     LV2_URID_Map mapData;
     LV2_URID_Unmap unmapData;
+};
+
+struct ValueLabel {
+    std::string text;
+    double value;
 };
 
 // A control input port as a parameter, with its scale points.
@@ -76,7 +85,7 @@ public:
     void start();
     void stop();
     void process(float** inputs, float** outputs, int32_t frames);
-    void set(const Parameter& parameter, const std::string& text);
+    std::string set(const Parameter& parameter, const std::string& text, OutOfRange outOfRange);
     void loadState(const std::vector<char>& bytes, const std::string& path);
     std::vector<char> saveState();
     void applyPreset(const std::string& preset);

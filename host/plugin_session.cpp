@@ -1,5 +1,6 @@
 #include "host/plugin_session.h"
 
+#include "host/effect_check.h"
 #include "host/effect_host.h"
 #include "host/lv2_plugin.h"
 #include "host/program_files.h"
@@ -32,8 +33,16 @@ PluginSession vst2Session(EffectHost& host)
     session.stop = [&host] { host.stop(); };
     if (effect.processReplacing != nullptr)
         session.process = [&host](float** inputs, float** outputs, int32_t frames) { host.process(inputs, outputs, frames); };
-    session.latency = [&host] { return host.effect().initialDelay; };
-    session.set = [&host](const Parameter& parameter, const std::string& text) { setFromText(host, parameter, text); };
+    session.set = [&host](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
+        return setFromText(host, parameter, text, outOfRange);
+    };
+    session.setNormalized = [&host](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
+        return setNormalized(host, parameter, text, outOfRange);
+    };
+    session.latency = [&host] {
+        checkLatency(host.effect().initialDelay, host.pluginPath());
+        return host.effect().initialDelay;
+    };
     session.loadState = [&host](const std::string& path) { loadStateFile(host, path); };
     session.saveState = [&host](const std::string& path) { return stateFileBytes(host, path); };
     session.applyPreset = [&host](const std::string& preset) { applyPreset(host, preset); };

@@ -30,8 +30,11 @@ struct PluginSession {
     std::function<void(float** inputs, float** outputs, int32_t frames)> process;
     // Frames, as the plug-in reports them now (some settle only after the first block).
     std::function<int32_t()> latency;
-    // Sets a parameter from the command line's text; throws Failure naming what it accepts.
-    std::function<void(const Parameter& parameter, const std::string& text)> set;
+    // Sets a parameter from the command line's text (read strictly, see value_reading.h) or
+    // from a host value from 0 to 1; throws Failure naming what it accepts. Returns why the
+    // value was changed (clamped), or nothing.
+    std::function<std::string(const Parameter& parameter, const std::string& text, OutOfRange outOfRange)> set;
+    std::function<std::string(const Parameter& parameter, const std::string& text, OutOfRange outOfRange)> setNormalized;
     // Loads a state file (throws Failure when it cannot be read or is refused), and the
     // state as a file of that name holds it.
     std::function<void(const std::string& path)> loadState;

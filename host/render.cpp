@@ -1,6 +1,7 @@
 #include "host/render.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -40,8 +41,10 @@ void render(const RenderOptions& options)
     PluginSession plugin = openPlugin(options.plugin, info.samplerate, options.blockSize, options.transport);
     if (!options.stateIn.empty()) plugin.loadState(options.stateIn);
     if (!options.preset.empty()) plugin.applyPreset(options.preset);
-    applySettings(plugin, options.settings);
-    const std::vector<TimedChange> changes = scheduleSettings(plugin, options.changes, options.transport, info.samplerate);
+    const OutOfRange outOfRange = options.clamp ? OutOfRange::Clamp : OutOfRange::Refuse;
+    applySettings(plugin, options.normalizedSettings, options.settings, outOfRange);
+    const std::vector<TimedChange> changes =
+        scheduleSettings(plugin, options.changes, options.transport, info.samplerate, outOfRange);
 
     std::optional<ReplacingFile> stateFile;
     if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);

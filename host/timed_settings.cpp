@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "host/failure.h"
 
@@ -15,12 +16,18 @@ struct Setting {
     std::string value;
 };
 
-Setting parse(const std::vector<Parameter>& parameters, const std::string& option, const std::string& setting)
+Setting parse(const std::vector<Parameter>& parameters, const std::string& option, const std::string& setting,
+              const std::string& form = "ID=TEXT", const std::string& example = "depth=60")
 {
     const size_t equals = setting.find('=');
     if (equals == std::string::npos || equals == 0)
-        throw Failure(kExitUsage, option + " " + setting + ": write it as ID=TEXT, e.g. " + option + " depth=60");
+        throw Failure(kExitUsage, option + " " + setting + ": write it as " + form + ", e.g. " + option + " " + example);
     return {findParameter(parameters, setting.substr(0, equals)), setting.substr(equals + 1)};
+}
+
+void warn(const std::string& warning)
+{
+    if (!warning.empty()) std::fprintf(stderr, "hollowtide-host: %s\n", warning.c_str());
 }
 
 double parseBeat(const std::string& text)
@@ -34,19 +41,25 @@ double parseBeat(const std::string& text)
 
 }  // namespace
 
-void applySettings(PluginSession& plugin, const std::vector<std::string>& settings)
+void applySettings(PluginSession& plugin, const std::vector<std::string>& normalizedSettings,
+                   const std::vector<std::string>& settings, OutOfRange outOfRange)
 {
-    if (settings.empty()) return;
+    if (settings.empty() && normalizedSettings.empty()) return;
     const std::vector<Parameter> parameters = plugin.parameters();
+    for (const std::string& text : normalizedSettings) {
+        const Setting setting = parse(parameters, "--set-normalized", text, "ID=V", "1=0.6");
+        warn(plugin.setNormalized(setting.parameter, setting.value, outOfRange));
+    }
     for (const std::string& text : settings) {
         const Setting setting = parse(parameters, "--set", text);
-        plugin.set(setting.parameter, setting.value);
+        warn(plugin.set(setting.parameter, setting.value, outOfRange));
     }
 }
 
 std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
                                           const std::vector<std::pair<std::string, std::string>>& settings,
-                                          const TransportSettings& transport, double sampleRate)
+                                          const TransportSettings& transport, double sampleRate,
+                                          OutOfRange outOfRange)
 {
     if (settings.empty()) return {};
     std::vector<std::pair<double, TimedChange>> timed;
@@ -58,7 +71,7 @@ std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
         const double secondsPerBeat = 60.0 / transport.tempo;
         const double exact = (beat - transport.startBeat) * secondsPerBeat * sampleRate;
         const int64_t frame = exact <= 0.0 ? 0 : static_cast<int64_t>(std::ceil(exact - 1e-6));
-        timed.push_back({beat, {frame, [&plugin, setting] { plugin.set(setting.parameter, setting.value); }}});
+        timed.push_back({beat, {frame, [&plugin, setting, outOfRange] { warn(plugin.set(setting.parameter, setting.value, outOfRange)); }}});
     }
     std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TimedChange> changes;

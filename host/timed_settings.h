@@ -12,14 +12,17 @@
 
 namespace host {
 
-// Applies each ID=VALUE in order; throws Failure for a bad one.
-void applySettings(PluginSession& plugin, const std::vector<std::string>& settings);
+// Applies --set-normalized's ID=V, then --set's ID=TEXT, each in the order given; throws
+// Failure for a bad one and warns on standard error of a clamped one.
+void applySettings(PluginSession& plugin, const std::vector<std::string>& normalizedSettings,
+                   const std::vector<std::string>& settings, OutOfRange outOfRange);
 
 // The --at settings (BEAT, ID=VALUE) as changes at their frames, in the order of their
 // beats (a beat before the start applies at the first frame). Throws Failure for a bad
 // beat, form or parameter; a value is read when its frame comes.
 std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
                                           const std::vector<std::pair<std::string, std::string>>& settings,
-                                          const TransportSettings& transport, double sampleRate);
+                                          const TransportSettings& transport, double sampleRate,
+                                          OutOfRange outOfRange);
 
 }  // namespace host

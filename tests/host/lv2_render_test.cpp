@@ -149,30 +149,34 @@ struct BadCommandCase {
 
 void PrintTo(const BadCommandCase& c, std::ostream* os) { *os << c.name; }
 
-class Lv2BadCommand : public testing::TestWithParam<BadCommandCase> {};
+class BadSetting : public testing::TestWithParam<BadCommandCase> {};
 
-TEST_P(Lv2BadCommand, IsRefusedWithItsReason)
+// The same reading, and the same words, for either format.
+TEST_P(BadSetting, IsRefusedWithItsReasonForEitherFormat)
 {
     const BadCommandCase& c = GetParam();
     ScratchFolder folder;
     writeAudio(folder.path("in.wav"), signal(2, 48000, 1000), kFloatWav);
-    std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", bundleFolder()};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const HostRun run = runHost(arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
+    for (const std::vector<std::string>& plugin : {std::vector<std::string>{}, {"--plugin", bundleFolder()}}) {
+        std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path("out.wav")};
+        arguments.insert(arguments.end(), plugin.begin(), plugin.end());
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 2) << (plugin.empty() ? "VST 2.x" : "LV2");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Lv2BadCommand,
+    Cases, BadSetting,
     testing::Values(
         BadCommandCase{"LetterForDigit", {"--set", "depth=3O"}, "'depth' does not accept \"3O\"; it accepts a number from 0 to 100 %"},
         BadCommandCase{"TrailingText", {"--set", "depth=30abc"}, "does not accept \"30abc\""},
         BadCommandCase{"DecimalComma", {"--set", "smoothing=1,5"}, "does not accept \"1,5\""},
         BadCommandCase{"AnotherUnit", {"--set", "release=1 s"}, "does not accept \"1 s\""},
-        BadCommandCase{"OutOfRange", {"--set", "depth=150"}, "outside the range 0 to 100"},
-        BadCommandCase{"UnknownLabel", {"--set", "rate=1/3"}, "or one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/8T, 1/4D"},
+        BadCommandCase{"OutOfRange", {"--set", "depth=150"}, "does not accept \"150\": its range is 0 to 100 %"},
+        BadCommandCase{"UnknownLabel", {"--set", "rate=1/3"}, "it accepts one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/8T, 1/4D"},
         BadCommandCase{"UnknownParameter", {"--set", "speed=2"}, "unknown parameter 'speed'"},
         BadCommandCase{"BeatNotANumber", {"--at", "x", "depth=2"}, "--at x: BEAT is a number"},
         BadCommandCase{"NegativeBeat", {"--at", "-1", "depth=2"}, "--at -1: BEAT is a number"},
@@ -183,12 +187,15 @@ TEST(Lv2Set, ReadsNumbersWithUnitsAndLabelsInAnyCase)
 {
     ScratchFolder folder;
     writeAudio(folder.path("in.wav"), signal(2, 65536, 20000), kFloatWav);
-    const Audio loose = render(folder, "loose.wav",
-                               {"--plugin", bundleFolder(), "--set", "depth=30 %", "--set", "smoothing=1.5ms", "--set",
-                                "rate=1/8t", "--set", "pump_on=ON", "--set", "output=+2"});
+    const HostRun clamped = runHost({"render", folder.path("in.wav"), folder.path("loose.wav"), "--plugin", bundleFolder(),
+                                     "--set", "depth=30 %", "--set", "smoothing=1.5ms", "--set", "rate=1/8t", "--set",
+                                     "pump_on=ON", "--set", "output=+2", "--set", "hold=50", "--clamp"});
+    ASSERT_EQ(clamped.status, 0) << clamped.err;
+    EXPECT_NE(clamped.err.find("parameter 'hold': \"50\" is outside 0 to 40 %; set to 40"), std::string::npos) << clamped.err;
+    const Audio loose = readAudio(folder.path("loose.wav"));
     const Audio plain = render(folder, "plain.wav",
                                {"--plugin", bundleFolder(), "--set", "depth=30", "--set", "smoothing=1.5", "--set",
-                                "rate=5", "--set", "pump_on=1", "--set", "output=2"});
+                                "rate=1/8T", "--set", "pump_on=1", "--set", "output=2", "--set", "hold=40"});
     EXPECT_TRUE(sameBits(loose.samples, plain.samples));
 }
 
