@@ -2,8 +2,8 @@
 # Checks the Debian packages that scripts/package.sh built into dist/packages/ as users meet
 # them: lintian; each package's fields and exact file list; then, unpacked into a scratch
 # root, lilv finding the bundle through LV2_PATH, and hollowtide-host rendering through the
-# VST 2.x library of that root, the arm64 and armhf ones under qemu-user, to the same bits
-# as the build machine's release build in dist/.
+# VST 2.x library and the LV2 bundle of that root, the arm64 and armhf ones under qemu-user,
+# to the same bits as the build machine's release build in dist/.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -127,6 +127,15 @@ sample_digest() {
   tail -c +$((offset + 9)) "$1" | sha256sum | cut -d' ' -f1
 }
 
+# The release build's demo loop at another tempo and block size, into float samples:
+# render_float OUT PLUGIN HOST...
+render_float() {
+  out=$1 plugin=$2
+  shift 2
+  "$@" render "$scratch/demo-dist/input.wav" "$out" --plugin "$plugin" --bits float \
+    --tempo 131 --block 300 --set rate=1/8T --set shape=Swell --set "W1 Threshold=-9" --set phase=30
+}
+
 # The demo (three settings, 24-bit), a render of the release build's demo loop at another
 # tempo and block size into float samples, and one with a factory preset that the host
 # finds by its name among the installed ones, through one host and VST 2.x library.
@@ -134,8 +143,7 @@ render() {
   name=$1 plugin=$2
   shift 2
   "$@" demo "$scratch/demo-$name" --plugin "$plugin" >/dev/null || return 1
-  "$@" render "$scratch/demo-dist/input.wav" "$scratch/render-$name.wav" --plugin "$plugin" --bits float \
-    --tempo 131 --block 300 --set rate=1/8T --set shape=Swell --set "W1 Threshold=-9" --set phase=30 || return 1
+  render_float "$scratch/render-$name.wav" "$plugin" "$@" || return 1
   "$@" render "$scratch/demo-dist/input.wav" "$scratch/preset-$name.wav" --plugin "$plugin" --bits float \
     --preset "Triplet Stutter" || return 1
   for file in "$scratch/demo-$name"/*.wav "$scratch/render-$name.wav" "$scratch/preset-$name.wav"; do
@@ -175,6 +183,12 @@ check_renders() {
     fail "$architecture: the packaged hollowtide-host does not render through the packaged plug-in"
   cmp -s "$scratch/digests-dist" "$scratch/digests-$architecture" ||
     fail "$architecture: the packaged plug-in's output differs from the build machine's release build"
+  # The LV2 bundle from the same root, through lilv, gives the VST 2.x build's bits.
+  # shellcheck disable=SC2046
+  render_float "$scratch/lv2-$architecture.wav" "$(realpath "$root/usr/lib/lv2/hollowtide.lv2")" \
+    $(emulator "$architecture") "$root/usr/bin/hollowtide-host" &&
+    [ "$(sample_digest "$scratch/lv2-$architecture.wav")" = "$(sample_digest "$scratch/render-dist.wav")" ] ||
+    fail "$architecture: the packaged LV2 bundle does not render the VST 2.x build's bits"
 }
 
 for file in dist/hollowtide-host "dist/hollowtide-$(uname -m).so"; do
