@@ -1,18 +1,25 @@
 #include "host/render.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
 #include "host/effect_host.h"
 #include "host/failure.h"
+#include "host/interruption.h"
+#include "host/output_file.h"
+#include "host/output_format.h"
 #include "host/parameters.h"
 #include "host/progress_bar.h"
-#include "host/replacing_file.h"
 
 namespace host {
 
@@ -31,6 +38,21 @@ void applySettings(const EffectHost& host, const std::vector<std::string>& setti
     }
 }
 
+// e.g. "3:21.5"
+std::string duration(int64_t frames, int sampleRate)
+{
+    const double seconds = static_cast<double>(frames) / sampleRate;
+    const int minutes = static_cast<int>(seconds / 60);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%04.1f", minutes, seconds - 60.0 * minutes);
+    return text;
+}
+
+std::string shownName(const std::string& path, const char* standardStream)
+{
+    return path == "-" ? standardStream : path;
+}
+
 }  // namespace
 
 std::vector<char> readWholeFile(const std::string& path)
@@ -46,13 +68,16 @@ void render(const RenderOptions& options)
         throw Failure(kExitUsage, "OUT " + options.output + " is the input file itself; choose another name");
     if (!options.stateOut.empty() && sameFile(options.input, options.stateOut))
         throw Failure(kExitUsage, "--save-state " + options.stateOut + " is the input file itself; choose another name");
+    if (options.output == "-" && options.stateOut == "-")
+        throw Failure(kExitUsage, "OUT and --save-state cannot both be standard output");
 
     AudioFile input = AudioFile::read(options.input);
     const SF_INFO info = input.info();
     if (info.channels > 2)
-        throw Failure(kExitUsage, options.input + " has " + std::to_string(info.channels) +
+        throw Failure(kExitUsage, shownName(options.input, "standard input") + " has " + std::to_string(info.channels) +
                                       " channels; only mono and stereo files can be rendered");
-    const int format = outputFormat(info.format, info.channels, options.format, options.bits);
+    const OutputFormat format =
+        chooseOutputFormat(info.format, info.channels, info.samplerate, options.output, options.format, options.bits);
     const std::vector<char> stateIn = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
 
     PluginLibrary library(options.plugin);
@@ -61,15 +86,18 @@ void render(const RenderOptions& options)
         throw Failure(kExitFailed, "the plug-in refused the state in " + options.stateIn);
     applySettings(host, options.settings);
 
-    std::optional<ReplacingFile> stateFile;
+    std::optional<OutputFile> stateFile;
     if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);
-    ReplacingFile outputFile(options.output);
-    AudioFile output = AudioFile::write(outputFile.temporaryPath(), info.samplerate, info.channels, format);
-    ProgressBar progress(info.frames);
-    renderAligned(
-        host, info.channels, info.frames, [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
-        [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
-        [&](int64_t done) { progress.update(done); });
+    OutputFile outputFile(options.output);
+    AudioFile output = AudioFile::write(outputFile, info.samplerate, info.channels, format, options.dither);
+    {
+        ProgressBar progress(info.frames, options.quiet ? ProgressShown::never : options.progress);
+        renderAligned(
+            host, info.channels, info.frames,
+            [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
+            [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
+            [&](int64_t done) { progress.update(done); });
+    }
     output.close();
 
     if (stateFile) {
@@ -79,6 +107,44 @@ void render(const RenderOptions& options)
     }
     outputFile.commit();
     if (stateFile) stateFile->commit();
+    if (!options.quiet)
+        std::fprintf(stderr, "%s -> %s: %s%s, %d Hz %s, %s\n", shownName(options.input, "standard input").c_str(),
+                     outputFile.name().c_str(), format.description.c_str(), output.dithered() ? ", TPDF dither" : "",
+                     info.samplerate, info.channels == 1 ? "mono" : "stereo", duration(info.frames, info.samplerate).c_str());
+}
+
+int renderIntoFolder(const RenderOptions& options, const std::vector<std::string>& inputs, const std::string& folder)
+{
+    if (!options.stateOut.empty())
+        throw Failure(kExitUsage, "--save-state names one file; it cannot go with --out-dir");
+    if (std::find(inputs.begin(), inputs.end(), "-") != inputs.end())
+        throw Failure(kExitUsage, "- (standard input) has no name to write under; render it with IN OUT");
+    struct stat status = {};
+    if (stat(folder.c_str(), &status) != 0)
+        throw Failure(kExitFailed, "cannot write into " + folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(status.st_mode)) throw Failure(kExitUsage, "--out-dir " + folder + " is not a folder");
+    const std::string extension = options.format.empty() ? "" : extensionOfFormat(options.format);
+
+    int worst = 0;
+    std::set<std::string> written;
+    for (const std::string& input : inputs) {
+        RenderOptions one = options;
+        one.input = input;
+        const std::string name = input.substr(input.rfind('/') + 1);
+        const size_t dot = name.rfind('.');
+        const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        one.output = folder + "/" + (extension.empty() ? name : stem + "." + extension);
+        try {
+            if (!written.insert(one.output).second)
+                throw Failure(kExitUsage, "another input was written to " + one.output + " already");
+            render(one);
+        } catch (const Failure& failure) {
+            if (failure.status >= 128) throw;
+            std::fprintf(stderr, "hollowtide-host: %s: %s\n", input.c_str(), failure.what());
+            worst = std::max(worst, failure.status);
+        }
+    }
+    return worst;
 }
 
 }  // namespace host
