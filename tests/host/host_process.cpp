@@ -31,10 +31,12 @@ std::string contents(const std::string& path)
 
 }  // namespace
 
-StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder)
+StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
+                      const Streams& streams)
 {
     StartedHost started;
-    started.outPath = scratchFolder + "/host.stdout";
+    started.collectOut = streams.out.empty();
+    started.outPath = started.collectOut ? scratchFolder + "/host.stdout" : streams.out;
     started.errPath = scratchFolder + "/host.stderr";
     const std::vector<std::string> command = commandLine(arguments);
     std::vector<char*> argv;
@@ -42,8 +44,10 @@ StartedHost startHost(const std::vector<std::string>& arguments, const std::stri
     argv.push_back(nullptr);
     started.pid = fork();
     if (started.pid == 0) {
+        const int in = open(streams.in.empty() ? "/dev/null" : streams.in.c_str(), O_RDONLY);
         const int out = open(started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         execvp(argv[0], argv.data());
@@ -58,18 +62,20 @@ HostRun finishHost(const StartedHost& started)
     int status = 0;
     if (waitpid(started.pid, &status, 0) == started.pid)
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = contents(started.outPath);
+    if (started.collectOut) {
+        run.out = contents(started.outPath);
+        unlink(started.outPath.c_str());
+    }
     run.err = contents(started.errPath);
-    unlink(started.outPath.c_str());
     unlink(started.errPath.c_str());
     return run;
 }
 
-HostRun runHost(const std::vector<std::string>& arguments)
+HostRun runHost(const std::vector<std::string>& arguments, const Streams& streams)
 {
     char folder[] = "/tmp/hollowtide-run-XXXXXX";
     if (mkdtemp(folder) == nullptr) return {};
-    const HostRun run = finishHost(startHost(arguments, folder));
+    const HostRun run = finishHost(startHost(arguments, folder, streams));
     rmdir(folder);
     return run;
 }

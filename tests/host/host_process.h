@@ -15,14 +15,23 @@ struct HostRun {
     std::string err;
 };
 
-HostRun runHost(const std::vector<std::string>& arguments);
+// Where the host's standard input comes from and its standard output goes (a file or a
+// FIFO); empty: nothing, and a file that runHost collects.
+struct Streams {
+    std::string in;
+    std::string out;
+};
+
+HostRun runHost(const std::vector<std::string>& arguments, const Streams& streams = {});
 
 // Starts the host without waiting; finishHost waits for it and collects its output.
 struct StartedHost {
     pid_t pid = -1;
     std::string outPath, errPath;
+    bool collectOut = true;
 };
-StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder);
+StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
+                      const Streams& streams = {});
 HostRun finishHost(const StartedHost& started);
 
 }  // namespace host_testing

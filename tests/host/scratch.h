@@ -33,6 +33,8 @@ struct Audio {
 
 void writeAudio(const std::string& path, const Audio& audio, int format);
 Audio readAudio(const std::string& path);
+// Reads audio from a file's bytes; false when they are no audio file.
+bool audioFromBytes(const std::string& bytes, Audio& audio);
 
 std::string fileBytes(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
