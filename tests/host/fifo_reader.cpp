@@ -12,8 +12,9 @@ namespace host_testing {
 FifoReader::FifoReader(const std::string& path, size_t keepBytes)
 {
     if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("cannot make the FIFO " + path);
-    // Open without waiting for a writer; poll then reports nothing until one comes.
-    descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    // Open without waiting for a writer; poll then reports nothing until one comes. The
+    // host started meanwhile must not inherit this end, or the FIFO never breaks.
+    descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) throw std::runtime_error("cannot open the FIFO " + path);
     reader = std::thread([this, keepBytes] { drain(keepBytes); });
 }

@@ -50,6 +50,8 @@ StartedHost startHost(const std::vector<std::string>& arguments, const std::stri
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (int descriptor : {in, out, err})
+            if (descriptor > STDERR_FILENO) close(descriptor);
         execvp(argv[0], argv.data());
         _exit(127);
     }
