@@ -135,9 +135,10 @@ int renderIntoFolder(const RenderOptions& options, const std::vector<std::string
         const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
         one.output = folder + "/" + (extension.empty() ? name : stem + "." + extension);
         try {
-            if (!written.insert(one.output).second)
+            if (written.count(one.output) != 0)
                 throw Failure(kExitUsage, "another input was written to " + one.output + " already");
             render(one);
+            written.insert(one.output);
         } catch (const Failure& failure) {
             if (failure.status >= 128) throw;
             std::fprintf(stderr, "hollowtide-host: %s: %s\n", input.c_str(), failure.what());

@@ -23,10 +23,10 @@ ScratchFolder::ScratchFolder()
 
 ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(folder); }
 
-std::vector<std::string> ScratchFolder::names() const
+std::vector<std::string> ScratchFolder::namesIn(const std::string& path)
 {
     std::vector<std::string> result;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) result.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(path)) result.push_back(entry.path().filename());
     std::sort(result.begin(), result.end());
     return result;
 }

@@ -16,7 +16,8 @@ public:
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
     // The names in the folder, sorted.
-    std::vector<std::string> names() const;
+    std::vector<std::string> names() const { return namesIn(folder); }
+    static std::vector<std::string> namesIn(const std::string& path);
 
 private:
     std::string folder;
