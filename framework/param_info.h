@@ -20,6 +20,7 @@ struct ParamInfo {
     std::string id;
     std::string name;
     std::string unit;
+    std::string comment;  // one line on what it does, for hosts that show one
     float min = 0.0f;
     float max = 1.0f;
     float defaultValue = 0.0f;

@@ -131,19 +131,19 @@ std::optional<std::string> EffectHost::descriptorJson() const
     return std::string(json, static_cast<size_t>(length));
 }
 
-std::vector<char> EffectHost::state() const
+std::vector<char> EffectHost::state(int32_t index) const
 {
     void* data = nullptr;
-    const intptr_t size = dispatch(vst2::effGetChunk, 0, 0, &data);
+    const intptr_t size = dispatch(vst2::effGetChunk, index, 0, &data);
     if (size <= 0 || data == nullptr) return {};
     const char* bytes = static_cast<const char*>(data);
     return std::vector<char>(bytes, bytes + size);
 }
 
-bool EffectHost::loadState(const std::vector<char>& bytes) const
+bool EffectHost::loadState(const std::vector<char>& bytes, int32_t index) const
 {
     std::vector<char> copy = bytes;
-    return dispatch(vst2::effSetChunk, 0, static_cast<intptr_t>(copy.size()), copy.data()) != 0;
+    return dispatch(vst2::effSetChunk, index, static_cast<intptr_t>(copy.size()), copy.data()) != 0;
 }
 
 std::string EffectHost::text(int32_t opcode, int32_t index) const

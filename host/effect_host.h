@@ -41,8 +41,9 @@ public:
     // The descriptor JSON of the 'MPcs' tool request, when the plug-in answers it.
     std::optional<std::string> descriptorJson() const;
     // The state chunk (effGetChunk), and loading one (effSetChunk): false when refused.
-    std::vector<char> state() const;
-    bool loadState(const std::vector<char>& bytes) const;
+    // The index is 0 for the whole state, 1 for one program (a preset file's).
+    std::vector<char> state(int32_t index = 0) const;
+    bool loadState(const std::vector<char>& bytes, int32_t index = 0) const;
 
     std::string text(int32_t opcode, int32_t index = 0) const;
 

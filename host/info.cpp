@@ -6,6 +6,8 @@
 
 #include "host/effect_host.h"
 #include "host/parameters.h"
+#include "host/program_files.h"
+#include "vst2/program_file/program_file.h"
 
 namespace host {
 
@@ -17,16 +19,6 @@ constexpr int32_t kInfoBlockSize = 512;
 const char* const kCapabilities[] = {"receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents",
                                      "sendVstMidiEvent", "receiveVstTimeInfo",  "offline",
                                      "bypass",           "MPE",                 "radMPESettings"};
-
-std::string fourChars(int32_t code)
-{
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((static_cast<uint32_t>(code) >> shift) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    return text;
-}
 
 std::string categoryName(intptr_t category)
 {
@@ -76,10 +68,11 @@ std::string defaultText(const Parameter& parameter)
 
 }  // namespace
 
-void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
+void printInfo(const std::string& pluginPath, bool asJson, const std::string& stateFile, std::FILE* out)
 {
     PluginLibrary library(pluginPath);
     EffectHost host(library, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
+    const std::string stateHeld = stateFile.empty() ? std::string() : loadStateFile(host, stateFile);
     host.start();
     const vst2::AEffect& effect = host.effect();
     const PluginDescription description = describe(host);
@@ -90,7 +83,7 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
     info["vendor"] = host.text(vst2::effGetVendorString);
     info["product"] = host.text(vst2::effGetProductString);
     info["uniqueId"] = static_cast<uint32_t>(effect.uniqueID);
-    info["uniqueIdText"] = fourChars(effect.uniqueID);
+    info["uniqueIdText"] = vst2::fourCharText(effect.uniqueID);
     info["version"] = effect.version;
     info["vendorVersion"] = host.dispatch(vst2::effGetVendorVersion);
     info["vstVersion"] = host.dispatch(vst2::effGetVstVersion);
@@ -123,6 +116,7 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
         parameters.push_back(entry);
     }
     info["parameters"] = parameters;
+    if (!stateFile.empty()) info["state"] = {{"file", stateFile}, {"holds", stateHeld}};
 
     if (asJson) {
         std::fprintf(out, "%s\n", info.dump(2).c_str());
@@ -130,7 +124,7 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
     }
     std::fprintf(out, "%s by %s (%s)\n", info["name"].get<std::string>().c_str(),
                  info["vendor"].get<std::string>().c_str(), pluginPath.c_str());
-    std::fprintf(out, "  unique id   %u '%s'\n", static_cast<uint32_t>(effect.uniqueID), fourChars(effect.uniqueID).c_str());
+    std::fprintf(out, "  unique id   %u '%s'\n", static_cast<uint32_t>(effect.uniqueID), vst2::fourCharText(effect.uniqueID).c_str());
     std::fprintf(out, "  version     %d (vendor version %ld), VST %ld\n", effect.version,
                  static_cast<long>(host.dispatch(vst2::effGetVendorVersion)), static_cast<long>(host.dispatch(vst2::effGetVstVersion)));
     std::fprintf(out, "  category    %s\n", info["category"].get<std::string>().c_str());
@@ -146,6 +140,8 @@ void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out)
             if (given == answer) capabilities += (capabilities.empty() ? "" : ", ") + capability;
         if (!capabilities.empty()) std::fprintf(out, "  %-11s %s\n", heading, capabilities.c_str());
     }
+    if (!stateFile.empty())
+        std::fprintf(out, "  state       %s: %s; \"now\" shows its values\n", stateFile.c_str(), stateHeld.c_str());
     std::fprintf(out, "  parameters  %d%s\n\n", effect.numParams,
                  description.json ? " (ids, kinds and ranges from the plug-in's descriptor)" : "");
 

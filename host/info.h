@@ -1,4 +1,5 @@
-// The info command: a plug-in's identity and parameter table, as text or as JSON.
+// The info command: a plug-in's identity and parameter table, as text or as JSON; with a
+// state file, the values that the file gives the plug-in.
 #pragma once
 
 #include <cstdio>
@@ -6,6 +7,6 @@
 
 namespace host {
 
-void printInfo(const std::string& pluginPath, bool asJson, std::FILE* out);
+void printInfo(const std::string& pluginPath, bool asJson, const std::string& stateFile, std::FILE* out);
 
 }  // namespace host

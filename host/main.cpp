@@ -13,6 +13,7 @@
 #include "host/info.h"
 #include "host/interruption.h"
 #include "host/plugin_loader.h"
+#include "host/program_files.h"
 #include "host/render.h"
 
 namespace {
@@ -58,6 +59,11 @@ int main(int argc, char** argv)
     bool asJson = false;
     info->add_option("--plugin", plugin, pluginHelp);
     info->add_flag("--json", asJson, "print JSON");
+    std::string infoState;
+    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds")
+        ->check(CLI::ExistingFile);
+    bool listPresets = false;
+    info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 
     CLI::App* render = app.add_subcommand("render", "render an audio file through the plug-in");
     host::RenderOptions options;
@@ -81,10 +87,15 @@ int main(int argc, char** argv)
         ->check(CLI::Range(1, 65536));
     render->add_option("--set", options.settings,
                        "set a parameter by id or name from a text the plug-in reads, e.g. --set rate=1/8 "
-                       "(repeatable; applied after --state)")
+                       "(repeatable; applied after --state and --preset)")
         ->allow_extra_args(false);
-    render->add_option("--state", options.stateIn, "load a state chunk file before rendering")->check(CLI::ExistingFile);
-    render->add_option("--save-state", options.stateOut, "write the plug-in's state chunk after rendering");
+    render->add_option("--preset", options.preset,
+                       "apply a preset before --set: the name of an installed one (see info --presets) or a .fxp file");
+    render->add_option("--state", options.stateIn, "load a state chunk or .fxp program file before rendering")
+        ->check(CLI::ExistingFile);
+    render->add_option("--save-state", options.stateOut,
+                       "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
+                       "else the state chunk");
     render->add_option("--format", options.format,
                        "output container: wav, flac, ogg, opus, aiff, w64, caf, au, mp3 (default: OUT's extension, "
                        "else IN's)");
@@ -122,7 +133,8 @@ int main(int argc, char** argv)
     }
 
     try {
-        if (info->parsed()) host::printInfo(plugin, asJson, stdout);
+        if (info->parsed() && listPresets) host::printPresets(plugin, stdout);
+        if (info->parsed() && !listPresets) host::printInfo(plugin, asJson, infoState, stdout);
         if (render->parsed()) {
             options.plugin = plugin;
             options.transport.playing = !stopped;

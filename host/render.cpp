@@ -19,6 +19,7 @@
 #include "host/output_file.h"
 #include "host/output_format.h"
 #include "host/parameters.h"
+#include "host/program_files.h"
 #include "host/progress_bar.h"
 
 namespace host {
@@ -78,12 +79,11 @@ void render(const RenderOptions& options)
                                       " channels; only mono and stereo files can be rendered");
     const OutputFormat format =
         chooseOutputFormat(info.format, info.channels, info.samplerate, options.output, options.format, options.bits);
-    const std::vector<char> stateIn = options.stateIn.empty() ? std::vector<char>() : readWholeFile(options.stateIn);
 
     PluginLibrary library(options.plugin);
     EffectHost host(library, info.samplerate, options.blockSize, options.transport);
-    if (!options.stateIn.empty() && !host.loadState(stateIn))
-        throw Failure(kExitFailed, "the plug-in refused the state in " + options.stateIn);
+    if (!options.stateIn.empty()) loadStateFile(host, options.stateIn);
+    if (!options.preset.empty()) applyPreset(host, options.preset);
     applySettings(host, options.settings);
 
     std::optional<OutputFile> stateFile;
@@ -101,7 +101,7 @@ void render(const RenderOptions& options)
     output.close();
 
     if (stateFile) {
-        const std::vector<char> state = host.state();
+        const std::vector<char> state = stateFileBytes(host, options.stateOut);
         if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
         stateFile->write(state.data(), state.size());
     }

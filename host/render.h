@@ -18,6 +18,7 @@ struct RenderOptions {
     TransportSettings transport;
     int32_t blockSize = 512;
     std::vector<std::string> settings;  // ID=TEXT
+    std::string preset;                 // a factory preset's name or a .fxp file
     std::string stateIn;
     std::string stateOut;
     std::string format;  // empty: OUT's extension, else the input's

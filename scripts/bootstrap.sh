@@ -4,7 +4,7 @@
 set -eu
 
 packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest locales
-  libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst lv2-dev liblilv-dev lilv-utils serdi
+  libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst lv2-dev sordi liblilv-dev lilv-utils serdi
   libbenchmark-dev valgrind zam-plugins clang-14 libclang-rt-14-dev"
 
 # Libraries that the ARM builds link come from Debian's multiarch packages of the target.

@@ -1,28 +1,50 @@
-// Writes the LV2 bundle's Turtle, manifest.ttl and hollowtide.ttl, from the plug-in's own
-// parameter table, so that the ports that hosts read are the parameters it has.
+// Writes the LV2 bundle's Turtle, manifest.ttl, hollowtide.ttl and presets.ttl, from the
+// plug-in's own parameter table and the factory presets, so that the ports that hosts read
+// are the parameters it has.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "effect/factory_presets.h"
 #include "effect/hollowtide.h"
+#include "effect/version.h"
 #include "lv2/ports.h"
 
 namespace {
+
+// What LV2 hosts show about the project. MOD-style devices show the brand (at most 10
+// characters) and the label (at most 16).
+const char* const kLicense = "http://opensource.org/licenses/MIT";
+const char* const kMaintainerMail = "mailto:hollowtide@lorvane.invalid";
+const char* const kModBrand = "Lorvane";
+const char* const kModLabel = "Hollow Tide";
+const char* const kDescription =
+    "A stereo pump in time with the host's tempo: once per rhythmic period, from a whole note "
+    "down to a sixteenth, with a triplet and a dotted value, the gain ducks and recovers along "
+    "one of five curves (Gentle, Classic, Hard, Swell or a Custom curve of eight points), "
+    "shaped by depth, hold, recovery, phase, mix and smoothing. An output gain follows, then W1, "
+    "a stereo-linked 64-frame look-ahead peak limiter with threshold, ceiling and release.";
+const std::string kInputGroup = std::string(lv2::kPluginUri) + "#main_in";
+const std::string kOutputGroup = std::string(lv2::kPluginUri) + "#main_out";
 
 const char* const kPrefixes =
     "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix mod: <http://moddevices.com/ns/mod#> .\n"
+    "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n";
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+    "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n";
 
 std::string quoted(const std::string& text)
 {
@@ -66,6 +88,7 @@ bool writeParameterPort(std::ostream& out, const rad::ParamInfo& info, uint32_t 
         << "        lv2:index " << index << " ;\n"
         << "        lv2:symbol " << quoted(info.id) << " ;\n"
         << "        lv2:name " << quoted(info.name) << " ;\n"
+        << "        rdfs:comment " << quoted(info.comment) << " ;\n"
         << "        lv2:default " << number(info.defaultValue) << " ;\n"
         << "        lv2:minimum " << number(info.min) << " ;\n"
         << "        lv2:maximum " << number(info.max) << " ;\n";
@@ -100,23 +123,73 @@ std::string channelTag(int channel, int channels, bool symbol)
 
 void writeAudioPort(std::ostream& out, bool input, uint32_t index, int channel, int channels)
 {
+    const std::string name = std::string(input ? "Input" : "Output") + channelTag(channel, channels, false);
     out << "        a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
         << "        lv2:index " << index << " ;\n"
         << "        lv2:symbol \"" << (input ? "in" : "out") << channelTag(channel, channels, true) << "\" ;\n"
-        << "        lv2:name \"" << (input ? "Input" : "Output") << channelTag(channel, channels, false) << "\" ;\n";
+        << "        lv2:name " << quoted(name) << " ;\n"
+        << "        rdfs:comment " << quoted(std::string(input ? "Audio input" : "Audio output") +
+                                     (channels == 2 ? (channel == 0 ? ", left" : ", right") : "")) << " ;\n";
+    if (channels == 2) {
+        out << "        pg:group <" << (input ? kInputGroup : kOutputGroup) << "> ;\n"
+            << "        lv2:designation " << (channel == 0 ? "pg:left" : "pg:right") << " ;\n";
+    }
+}
+
+// MOD's two properties, declared as MOD's own vocabulary declares them: Debian's validator
+// knows no schema of MOD's and would take them for undefined.
+void writeModProperties(std::ostream& out)
+{
+    for (const char* property : {"brand", "label"}) {
+        out << "mod:" << property << "\n"
+            << "    a rdf:Property , owl:DatatypeProperty ;\n"
+            << "    rdfs:label \"" << property << "\" ;\n"
+            << "    rdfs:range xsd:string .\n\n";
+    }
+}
+
+// The stereo pairs of audio ports as port groups, so that hosts connect them as pairs.
+void writePortGroups(const rad::Plugin& plugin, std::ostream& out)
+{
+    if (plugin.numInputs == 2) {
+        out << "<" << kInputGroup << ">\n"
+            << "    a pg:InputGroup , pg:StereoGroup ;\n"
+            << "    lv2:symbol \"main_in\" ;\n"
+            << "    rdfs:label \"Main Input\" .\n\n";
+    }
+    if (plugin.numOutputs == 2) {
+        out << "<" << kOutputGroup << ">\n"
+            << "    a pg:OutputGroup , pg:StereoGroup ;\n"
+            << "    lv2:symbol \"main_out\" ;\n"
+            << "    rdfs:label \"Main Output\" .\n\n";
+    }
 }
 
 bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
 {
     const lv2::PortLayout layout = lv2::PortLayout::of(plugin);
-    out << kPrefixes << "\n"
-        << "<" << lv2::kPluginUri << ">\n"
-        << "    a lv2:Plugin , lv2:DynamicsPlugin ;\n"
+    out << kPrefixes << "\n";
+    writeModProperties(out);
+    writePortGroups(plugin, out);
+    out << "<" << lv2::kPluginUri << ">\n"
+        << "    a lv2:Plugin , lv2:DynamicsPlugin , doap:Project ;\n"
         << "    doap:name " << quoted(plugin.name) << " ;\n"
-        << "    doap:maintainer [ foaf:name " << quoted(plugin.vendor) << " ] ;\n"
+        << "    doap:license <" << kLicense << "> ;\n"
+        << "    doap:maintainer [\n"
+        << "        a foaf:Person ;\n"
+        << "        foaf:name " << quoted(plugin.vendor) << " ;\n"
+        << "        foaf:mbox <" << kMaintainerMail << ">\n"
+        << "    ] ;\n"
+        << "    rdfs:comment " << quoted(kDescription) << " ;\n"
+        << "    lv2:minorVersion " << hollowtide::kLv2MinorVersion << " ;\n"
+        << "    lv2:microVersion " << hollowtide::kLv2MicroVersion << " ;\n"
+        << "    mod:brand " << quoted(kModBrand) << " ;\n"
+        << "    mod:label " << quoted(kModLabel) << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
-        << "    lv2:extensionData state:interface ;\n"
-        << "    lv2:port [\n";
+        << "    lv2:extensionData state:interface ;\n";
+    if (plugin.numInputs == 2) out << "    pg:mainInput <" << kInputGroup << "> ;\n";
+    if (plugin.numOutputs == 2) out << "    pg:mainOutput <" << kOutputGroup << "> ;\n";
+    out << "    lv2:port [\n";
     bool written = true;
     const auto next = [&out] { out << "    ] , [\n"; };
     for (int c = 0; c < plugin.numInputs; ++c) {
@@ -137,6 +210,7 @@ bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
         << "        lv2:index " << layout.latency << " ;\n"
         << "        lv2:symbol \"latency\" ;\n"
         << "        lv2:name \"Latency\" ;\n"
+        << "        rdfs:comment \"The delay of the look-ahead limiter, in frames\" ;\n"
         << "        lv2:designation lv2:latency ;\n"
         << "        lv2:portProperty lv2:reportsLatency , lv2:integer ;\n"
         << "        lv2:minimum 0 ;\n"
@@ -147,12 +221,59 @@ bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
         << "        lv2:index " << layout.control << " ;\n"
         << "        lv2:symbol \"control\" ;\n"
         << "        lv2:name \"Control\" ;\n"
+        << "        rdfs:comment \"The host's transport: tempo, position, meter and speed\" ;\n"
         << "        lv2:designation lv2:control ;\n"
         << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        atom:bufferType atom:Sequence ;\n"
         << "        atom:supports time:Position ;\n"
         << "    ] .\n";
     return written;
+}
+
+std::string presetUri(const hollowtide::FactoryPreset& preset)
+{
+    return std::string(lv2::kPluginUri) + ":preset:" + std::string(preset.fileStem);
+}
+
+// Each factory preset with a value for every control port.
+void presetsTurtle(const rad::Plugin& plugin, std::ostream& out)
+{
+    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
+    for (const hollowtide::FactoryPreset& preset : hollowtide::kFactoryPresets) {
+        const std::vector<float> values = hollowtide::presetPlainValues(preset, plugin);
+        out << "\n<" << presetUri(preset) << ">\n"
+            << "    a pset:Preset ;\n"
+            << "    lv2:appliesTo <" << lv2::kPluginUri << "> ;\n"
+            << "    rdfs:label " << quoted(std::string(preset.name)) << " ;\n"
+            << "    lv2:port [\n";
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) out << "    ] , [\n";
+            out << "        lv2:symbol " << quoted(plugin.params[i].id) << " ;\n"
+                << "        pset:value " << number(values[i]) << "\n";
+        }
+        out << "    ] .\n";
+    }
+}
+
+std::string manifestTurtle(const char* libraryName)
+{
+    std::ostringstream out;
+    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+        << "<" << lv2::kPluginUri << ">\n"
+        << "    a lv2:Plugin ;\n"
+        << "    lv2:binary <" << libraryName << "> ;\n"
+        << "    rdfs:seeAlso <hollowtide.ttl> .\n";
+    for (const hollowtide::FactoryPreset& preset : hollowtide::kFactoryPresets) {
+        out << "\n<" << presetUri(preset) << ">\n"
+            << "    a pset:Preset ;\n"
+            << "    lv2:appliesTo <" << lv2::kPluginUri << "> ;\n"
+            << "    rdfs:seeAlso <presets.ttl> .\n";
+    }
+    return out.str();
 }
 
 bool writeFile(const std::string& path, const std::string& text)
@@ -176,14 +297,10 @@ int main(int argc, char** argv)
     const HOLLOWTIDE plugin;
     std::ostringstream description;
     if (!pluginTurtle(plugin, description)) return 1;
-    std::ostringstream manifest;
-    manifest << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-             << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
-             << "<" << lv2::kPluginUri << ">\n"
-             << "    a lv2:Plugin ;\n"
-             << "    lv2:binary <" << argv[2] << "> ;\n"
-             << "    rdfs:seeAlso <hollowtide.ttl> .\n";
+    std::ostringstream presets;
+    presetsTurtle(plugin, presets);
     const bool ok = writeFile(folder + "/hollowtide.ttl", description.str()) &&
-                    writeFile(folder + "/manifest.ttl", manifest.str());
+                    writeFile(folder + "/presets.ttl", presets.str()) &&
+                    writeFile(folder + "/manifest.ttl", manifestTurtle(argv[2]));
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/port-groups/port-groups.h>
 #include <lv2/port-props/port-props.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
@@ -14,6 +15,7 @@
 #include <lv2/urid/urid.h>
 
 #include "effect/hollowtide.h"
+#include "effect/version.h"
 #include "lv2/ports.h"
 #include "tests/lv2/lv2_host.h"
 
@@ -55,6 +57,18 @@ protected:
         return unit;
     }
     std::string text(const LilvNode* node) const { return node == nullptr ? "" : lilv_node_as_string(node); }
+    // The one value of a property of the plug-in, or of a port, as text; empty when there
+    // is not exactly one.
+    std::string valueOf(const char* property, const LilvPort* port = nullptr) const
+    {
+        LilvNode* predicate = world.uri(property);
+        LilvNodes* values = port == nullptr ? lilv_plugin_get_value(plugin, predicate)
+                                            : lilv_port_get_value(plugin, port, predicate);
+        const std::string value = lilv_nodes_size(values) == 1 ? text(lilv_nodes_get_first(values)) : "";
+        lilv_nodes_free(values);
+        lilv_node_free(predicate);
+        return value;
+    }
 
     World world;
     const LilvPlugin* plugin = world.plugin();
@@ -82,6 +96,58 @@ TEST_F(PortMetadata, ThePluginNeedsOnlyWhatHostsOffer)
     LilvNode* author = lilv_plugin_get_author_name(plugin);
     EXPECT_EQ(text(author), effect.vendor);
     lilv_node_free(author);
+}
+
+TEST_F(PortMetadata, TheProjectAndEveryPortAreDescribedForHosts)
+{
+    ASSERT_NE(plugin, nullptr);
+    LilvNode* project = world.uri("http://usefulinc.com/ns/doap#Project");
+    LilvNode* typeOf = world.uri("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    LilvNodes* types = lilv_plugin_get_value(plugin, typeOf);
+    EXPECT_TRUE(lilv_nodes_contains(types, project));
+    EXPECT_TRUE(pluginLists(types, LV2_CORE__DynamicsPlugin));
+    lilv_nodes_free(types);
+    lilv_node_free(typeOf);
+    lilv_node_free(project);
+    EXPECT_EQ(valueOf("http://usefulinc.com/ns/doap#license"), "http://opensource.org/licenses/MIT");
+    EXPECT_GT(valueOf("http://www.w3.org/2000/01/rdf-schema#comment").size(), 100u);
+    EXPECT_EQ(valueOf(LV2_CORE__minorVersion), std::to_string(hollowtide::kLv2MinorVersion));
+    EXPECT_EQ(valueOf(LV2_CORE__microVersion), std::to_string(hollowtide::kLv2MicroVersion));
+    EXPECT_EQ(hollowtide::kLv2MinorVersion % 2, 0) << "a release has an even minor version";
+    const std::string brand = valueOf("http://moddevices.com/ns/mod#brand");
+    const std::string label = valueOf("http://moddevices.com/ns/mod#label");
+    EXPECT_TRUE(!brand.empty() && brand.size() <= 10) << brand;
+    EXPECT_TRUE(!label.empty() && label.size() <= 16) << label;
+
+    // Every port says what it is; a parameter's port says what its descriptor says.
+    for (uint32_t i = 0; i < layout.count; ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        const std::string comment = valueOf("http://www.w3.org/2000/01/rdf-schema#comment", port);
+        EXPECT_FALSE(comment.empty()) << "port " << i;
+        if (i >= layout.firstParameter && i < layout.latency) {
+            EXPECT_EQ(comment, effect.params[i - layout.firstParameter].comment);
+        }
+    }
+
+    // The audio ports are two stereo pairs, main input and main output.
+    const std::string input = valueOf(LV2_PORT_GROUPS__mainInput);
+    const std::string output = valueOf(LV2_PORT_GROUPS__mainOutput);
+    ASSERT_FALSE(input.empty());
+    ASSERT_FALSE(output.empty());
+    for (uint32_t i = 0; i < 4; ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        EXPECT_EQ(valueOf(LV2_PORT_GROUPS__group, port), i < 2 ? input : output);
+        EXPECT_EQ(valueOf(LV2_CORE__designation, port), i % 2 == 0 ? LV2_PORT_GROUPS__left : LV2_PORT_GROUPS__right);
+    }
+    for (const std::string& group : {input, output}) {
+        LilvNode* subject = world.uri(group.c_str());
+        LilvNode* typeOfGroup = world.uri("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+        LilvNode* stereo = world.uri(LV2_PORT_GROUPS__StereoGroup);
+        EXPECT_TRUE(lilv_world_ask(world.get(), subject, typeOfGroup, stereo)) << group;
+        lilv_node_free(stereo);
+        lilv_node_free(typeOfGroup);
+        lilv_node_free(subject);
+    }
 }
 
 TEST_F(PortMetadata, AudioLatencyAndTransportPorts)
