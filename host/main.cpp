@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         ->type_name("")
         ->required();
     std::string outDir;
-    render->add_option("--out-dir", outDir, "render every file named into this folder, each under its own name");
+    render->add_option("--out-dir", outDir, "render every file named into this folder (made if missing), each under its own name");
     render->add_option("--plugin", plugin, pluginHelp);
     render->add_option("--tempo", options.transport.tempo, "tempo in BPM (default 120)")
         ->check(CLI::Range(1.0, 999.0));

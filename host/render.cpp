@@ -120,9 +120,12 @@ int renderIntoFolder(const RenderOptions& options, const std::vector<std::string
     if (std::find(inputs.begin(), inputs.end(), "-") != inputs.end())
         throw Failure(kExitUsage, "- (standard input) has no name to write under; render it with IN OUT");
     struct stat status = {};
-    if (stat(folder.c_str(), &status) != 0)
-        throw Failure(kExitFailed, "cannot write into " + folder + ": " + std::strerror(errno));
-    if (!S_ISDIR(status.st_mode)) throw Failure(kExitUsage, "--out-dir " + folder + " is not a folder");
+    if (stat(folder.c_str(), &status) != 0) {
+        if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0)
+            throw Failure(kExitFailed, "cannot make the folder " + folder + ": " + std::strerror(errno));
+    } else if (!S_ISDIR(status.st_mode)) {
+        throw Failure(kExitUsage, "--out-dir " + folder + " is not a folder");
+    }
     const std::string extension = options.format.empty() ? "" : extensionOfFormat(options.format);
 
     int worst = 0;

@@ -32,7 +32,7 @@ struct RenderOptions {
 // line on standard error that says what was written, unless quiet.
 void render(const RenderOptions& options);
 
-// Renders each input into the folder under its own name (with --format's extension when
+// Renders each input into the folder (made when missing) under its own name (with --format's extension when
 // given), one line each, going on after a file that fails; answers the exit status: 0,
 // or the highest one of the files that failed. Throws for what ends them all.
 int renderIntoFolder(const RenderOptions& options, const std::vector<std::string>& inputs, const std::string& folder);

@@ -25,7 +25,6 @@ protected:
         host_testing::writeAudio(folder.path("b.flac"), input, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
         ASSERT_EQ(mkdir(folder.path("other").c_str(), 0755), 0);
         host_testing::writeAudio(folder.path("other/a.wav"), input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-        ASSERT_EQ(mkdir(folder.path("out").c_str(), 0755), 0);
     }
 
     HostRun run(const std::vector<std::string>& names, const std::vector<std::string>& options = {})
@@ -48,6 +47,7 @@ protected:
     ScratchFolder folder;
 };
 
+// The first render makes the folder.
 TEST_F(Batch, OneLinePerFileGoingOnPastAFailure)
 {
     const HostRun result = run({"a.wav", "missing.wav", "b.flac"});
