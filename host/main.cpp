@@ -143,14 +143,19 @@ int main(int argc, char** argv)
             if (showProgress) options.progress = host::ProgressShown::always;
             host::stopOnSignals();
             if (!outDir.empty()) return host::renderIntoFolder(options, files, outDir);
-            if (files.size() != 2)
-                throw host::Failure(host::kExitUsage, files.size() < 2 ? "OUT is required: render IN OUT, or render IN... --out-dir DIR"
-                                                                      : "render takes IN and OUT; for more files, name a folder with --out-dir");
+            if (files.size() < 2)
+                throw host::Failure(host::kExitUsage, "OUT is required: render IN OUT, or render IN... --out-dir DIR");
+            if (files.size() > 2)
+                throw host::Failure(host::kExitUsage,
+                                    "render takes IN and OUT; for more files, name a folder with --out-dir");
             options.input = files[0];
             options.output = files[1];
             host::render(options);
         }
-        if (demo->parsed()) host::runDemo(plugin, folder, stdout);
+        if (demo->parsed()) {
+            host::stopOnSignals();
+            host::runDemo(plugin, folder, stdout);
+        }
         if (bench->parsed()) host::runBench(benchOptions, stdout);
     } catch (const host::Failure& failure) {
         return fail(failure.status, failure.what());

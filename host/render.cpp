@@ -107,10 +107,12 @@ void render(const RenderOptions& options)
     }
     outputFile.commit();
     if (stateFile) stateFile->commit();
-    if (!options.quiet)
-        std::fprintf(stderr, "%s -> %s: %s%s, %d Hz %s, %s\n", shownName(options.input, "standard input").c_str(),
-                     outputFile.name().c_str(), format.description.c_str(), output.dithered() ? ", TPDF dither" : "",
-                     info.samplerate, info.channels == 1 ? "mono" : "stereo", duration(info.frames, info.samplerate).c_str());
+    if (options.quiet) return;
+    const std::string written = format.description + (output.dithered() ? ", TPDF dither" : "") + ", " +
+                                std::to_string(info.samplerate) + " Hz " + (info.channels == 1 ? "mono" : "stereo") +
+                                ", " + duration(info.frames, info.samplerate);
+    std::fprintf(stderr, "%s -> %s: %s\n", shownName(options.input, "standard input").c_str(), outputFile.name().c_str(),
+                 written.c_str());
 }
 
 int renderIntoFolder(const RenderOptions& options, const std::vector<std::string>& inputs, const std::string& folder)

@@ -75,8 +75,10 @@ TEST_F(Batch, NeitherOverwritesAnInputNorWritesOneNameTwice)
     const std::string first = host_testing::fileBytes(folder.path("out/a.wav"));
     const HostRun result = run({"b.flac", "out/a.wav", "a.wav", "other/a.wav"}, {"--quiet"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(std::regex_match(result.err, std::regex("hollowtide-host: .*/out/a\\.wav: OUT .*/out/a\\.wav is the input file itself; choose another name\n"
-                                                        "hollowtide-host: .*/other/a\\.wav: another input was written to .*/out/a\\.wav already\n")))
+    EXPECT_TRUE(std::regex_match(
+        result.err,
+        std::regex("hollowtide-host: .*/out/a\\.wav: OUT .*/out/a\\.wav is the input file itself; choose another name\n"
+                   "hollowtide-host: .*/other/a\\.wav: another input was written to .*/out/a\\.wav already\n")))
         << result.err;
     EXPECT_EQ(written(), (std::vector<std::string>{"a.wav 4000", "b.flac 4000"}));
     EXPECT_TRUE(host_testing::fileBytes(folder.path("out/a.wav")) == first);  // a.wav's render, not other/a.wav's

@@ -37,8 +37,8 @@ TEST_F(Progress, AskedForItShowsTheShareTheTimeTakenAndTheTimeLeft)
     const HostRun run = render({"--progress"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string line = "\rrendering \\[[#.]{30}\\] +[0-9]+%  [0-9]+:[0-9]{2} elapsed, ([0-9]+:[0-9]{2}|\\?) left ";
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("(" + line + ")*\rrendering \\[#{30}\\] 100% .*\n"
-                                                     ".*/in\\.wav -> .*/out\\.wav: WAV 24-bit \\(as IN\\), 48000 Hz stereo, 0:01\\.0\n")))
+    const std::string summary = ".*/in\\.wav -> .*/out\\.wav: WAV 24-bit \\(as IN\\), 48000 Hz stereo, 0:01\\.0\n";
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("(" + line + ")*\rrendering \\[#{30}\\] 100% .*\n" + summary)))
         << run.err;
 }
 
