@@ -36,8 +36,9 @@ StartedHost startHost(const std::vector<std::string>& arguments, const std::stri
 {
     StartedHost started;
     started.collectOut = streams.out.empty();
+    started.collectErr = streams.err.empty();
     started.outPath = started.collectOut ? scratchFolder + "/host.stdout" : streams.out;
-    started.errPath = scratchFolder + "/host.stderr";
+    started.errPath = started.collectErr ? scratchFolder + "/host.stderr" : streams.err;
     const std::vector<std::string> command = commandLine(arguments);
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -68,8 +69,10 @@ HostRun finishHost(const StartedHost& started)
         run.out = contents(started.outPath);
         unlink(started.outPath.c_str());
     }
-    run.err = contents(started.errPath);
-    unlink(started.errPath.c_str());
+    if (started.collectErr) {
+        run.err = contents(started.errPath);
+        unlink(started.errPath.c_str());
+    }
     return run;
 }
 

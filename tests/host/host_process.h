@@ -15,11 +15,12 @@ struct HostRun {
     std::string err;
 };
 
-// Where the host's standard input comes from and its standard output goes (a file or a
-// FIFO); empty: nothing, and a file that runHost collects.
+// Where the host's standard input comes from and its standard output and error go (a
+// file, a FIFO, a terminal); empty: nothing, and files that finishHost collects.
 struct Streams {
     std::string in;
     std::string out;
+    std::string err;
 };
 
 HostRun runHost(const std::vector<std::string>& arguments, const Streams& streams = {});
@@ -29,6 +30,7 @@ struct StartedHost {
     pid_t pid = -1;
     std::string outPath, errPath;
     bool collectOut = true;
+    bool collectErr = true;
 };
 StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
                       const Streams& streams = {});

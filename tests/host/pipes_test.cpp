@@ -64,7 +64,7 @@ TEST_F(Pipes, StandardInputToStandardOutputBothPipes)
     host_testing::FifoReader reader(folder.path("out.pipe"));
 
     const HostRun run = host_testing::runHost({"render", "-", "-", "--format", "wav"},
-                                              {folder.path("in.pipe"), folder.path("out.pipe")});
+                                              {folder.path("in.pipe"), folder.path("out.pipe"), ""});
     writer.join();
     const std::string received = reader.finish();
 
@@ -79,7 +79,7 @@ TEST_F(Pipes, StandardInputToStandardOutputBothPipes)
 TEST_F(Pipes, StandardInputAndOutputAsFiles)
 {
     const HostRun run = host_testing::runHost({"render", "-", "-", "--format", "FLAC", "--bits", "24"},
-                                              {folder.path("in.wav"), folder.path("out.flac")});
+                                              {folder.path("in.wav"), folder.path("out.flac"), ""});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "standard input -> standard output: FLAC 24-bit (--bits 24), 48000 Hz stereo, 0:00.4\n");
     const Audio output = host_testing::readAudio(folder.path("out.flac"));
@@ -89,7 +89,7 @@ TEST_F(Pipes, StandardInputAndOutputAsFiles)
 
 TEST_F(Pipes, StandardInputIntoANamedFile)
 {
-    const HostRun run = host_testing::runHost({"render", "-", folder.path("out.wav")}, {folder.path("in.wav"), ""});
+    const HostRun run = host_testing::runHost({"render", "-", folder.path("out.wav")}, {folder.path("in.wav"), "", ""});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(std::regex_match(run.err, std::regex("standard input -> .*/out\\.wav: WAV 32-bit float .*\n"))) << run.err;
