@@ -162,14 +162,13 @@ int integerBitsOf(int subtype)
     }
 }
 
-// IN's samples as the same number of bits in another container: 8-bit ones are signed
-// in some and unsigned in others.
-std::vector<int> equivalents(int subtype)
+// What --bits names for these samples (8-bit ones are signed in some containers and
+// unsigned in others), or nullptr for other encodings.
+const SampleFormat* plainSamples(int subtype)
 {
     for (const SampleFormat& sample : sampleFormats())
-        if (std::find(sample.subtypes.begin(), sample.subtypes.end(), subtype) != sample.subtypes.end())
-            return sample.subtypes;
-    return {subtype};
+        if (std::find(sample.subtypes.begin(), sample.subtypes.end(), subtype) != sample.subtypes.end()) return &sample;
+    return nullptr;
 }
 
 std::string containerShown(const Container* container, int major)
@@ -235,14 +234,13 @@ OutputFormat chooseOutputFormat(int inputFormat, int channels, int sampleRate, c
         subtype = container->usualSamples;
         reason = inputSamples == subtype ? "as IN" : "compressed";
     } else {
-        // Other encodings (u-law, ADPCM, ...) stay only in IN's own container: libsndfile
-        // accepts some combinations that it then cannot write.
-        const bool sameContainer = major == (inputFormat & SF_FORMAT_TYPEMASK);
-        for (int candidate : equivalents(inputSamples))
-            if (subtype == 0 && (sameContainer || integerBitsOf(candidate) > 0 || candidate == SF_FORMAT_FLOAT ||
-                                 candidate == SF_FORMAT_DOUBLE) &&
-                writable(major | candidate, channels, sampleRate))
-                subtype = candidate;
+        // Plain samples go into any container that holds them; other encodings (u-law,
+        // ADPCM, MP3, ...) only into IN's own: libsndfile accepts some combinations that it
+        // then cannot write.
+        const SampleFormat* plain = plainSamples(inputSamples);
+        if (plain != nullptr || major == (inputFormat & SF_FORMAT_TYPEMASK))
+            for (int candidate : plain != nullptr ? plain->subtypes : std::vector<int>{inputSamples})
+                if (subtype == 0 && writable(major | candidate, channels, sampleRate)) subtype = candidate;
         if (subtype != 0) {
             reason = "as IN";
         } else {
