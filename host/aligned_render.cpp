@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/effect_check.h"
 #include "host/failure.h"
 #include "host/interruption.h"
 
@@ -60,7 +61,8 @@ void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameRe
         host.process(inputPointers.data(), outputPointers.data(), block);
         // Read after the first block: some plug-ins settle their latency only then.
         if (!latencyKnown) {
-            latencyLeft = std::max<int32_t>(effect.initialDelay, 0);
+            checkLatency(effect.initialDelay, host.pluginPath());
+            latencyLeft = effect.initialDelay;
             latencyKnown = true;
         }
 

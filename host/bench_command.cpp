@@ -8,6 +8,7 @@
 
 #include "host/failure.h"
 #include "host/measured_plugin.h"
+#include "host/plugin_loader.h"
 
 namespace host {
 namespace {
@@ -53,6 +54,9 @@ void runBench(const BenchOptions& options, std::FILE* out)
 {
     measuring::Signal signal;
     if (!measuring::parseSignal(options.signal, signal)) throw Failure(kExitUsage, "unknown signal " + options.signal);
+    // Every library is loaded once before the table starts, so that one that cannot be
+    // read or used ends the command before anything is printed.
+    for (const std::string& path : options.plugins) PluginLibrary library(path);
     pinToThisCore();
     std::fprintf(out, "%-28s %6s %12s %10s\n", "plug-in", "block", "ns/frame", "x first");
     for (const int32_t block : options.blocks) {

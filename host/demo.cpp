@@ -22,6 +22,7 @@ namespace host {
 
 namespace {
 
+constexpr int32_t kHollowTideId = vst2::fourCharCode("Lv1T");
 constexpr double kSampleRate = 48000.0;
 constexpr int kBars = 4;
 constexpr int32_t kBlockSize = 512;
@@ -118,9 +119,15 @@ double duckDepthDb(const std::vector<double>& inputLevels, const std::vector<dou
 
 void runDemo(const std::string& pluginPath, const std::string& folder, std::FILE* out)
 {
+    PluginLibrary library(pluginPath);
+    {
+        const EffectHost probe(library, kSampleRate, kBlockSize, TransportSettings{});
+        if (probe.effect().uniqueID != kHollowTideId)
+            throw Failure(kExitUsage, "the demo is HOLLOW TIDE's, and " + pluginPath + " is " +
+                                          probe.text(vst2::effGetEffectName) + ": leave out --plugin, or render a file with it");
+    }
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         throw Failure(kExitFailed, "cannot make folder " + folder + ": " + std::strerror(errno));
-    PluginLibrary library(pluginPath);
     const std::vector<float> input = demoLoop(kSampleRate, kBars);
     const size_t window = static_cast<size_t>(kWindowSeconds * kSampleRate);
     const std::vector<double> inputLevels = shownBars(windowLevelsDb(input, 2, window));

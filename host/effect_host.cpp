@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "effect/version.h"
+#include "host/effect_check.h"
+#include "host/plugin_text.h"
 
 namespace host {
 
@@ -20,6 +22,8 @@ enum MoreHostOpcodes : int32_t {
 
 constexpr int32_t kToolRequest = vst2::fourCharCode("MPcs");
 constexpr intptr_t kToolDescriptor = 1;
+// Far beyond any parameter table's description.
+constexpr intptr_t kLongestDescriptor = 16 << 20;
 
 // The instance being driven: set before VSTPluginMain runs, since the plug-in may call
 // back before the host has its record.
@@ -71,17 +75,13 @@ vst2::HostCallback registerHost(EffectHost* host, Transport* transport, double s
 
 EffectHost::EffectHost(const PluginLibrary& library, double rate, int32_t blockSize,
                        const TransportSettings& settings)
-    : sampleRate(rate), maxBlock(blockSize), transport(rate, settings),
+    : libraryPath(library.path()), sampleRate(rate), maxBlock(blockSize), transport(rate, settings),
       instance(library.entry(), registerHost(this, &transport, rate, blockSize, &EffectHost::callback))
 {
     try {
         if (instance.get() == nullptr)
             throw LoadError(library.path() + " is not a VST 2.x plug-in: VSTPluginMain made no effect");
-        if (instance->magic != vst2::kEffectMagic) {
-            // A record of unknown layout: its dispatcher cannot be trusted with effClose.
-            instance.abandon();
-            throw LoadError(library.path() + " is not a VST 2.x plug-in: its effect record has no 'VstP' mark");
-        }
+        checkEffectRecord(*instance.get(), library.path());
         dispatch(vst2::effOpen);
         dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
         dispatch(vst2::effSetBlockSize, 0, maxBlock);
@@ -125,9 +125,12 @@ void EffectHost::process(float** inputs, float** outputs, int32_t frames)
 
 std::optional<std::string> EffectHost::descriptorJson() const
 {
-    const char* json = nullptr;
-    const intptr_t length = dispatch(vst2::effVendorSpecific, kToolRequest, kToolDescriptor, &json);
-    if (length <= 0 || json == nullptr) return std::nullopt;
+    // The pointer variable sits in room of ours: a plug-in that reads the request as
+    // something else of its own and writes a text there writes nothing that matters.
+    const char** answer = static_cast<const char**>(guardedBuffer());
+    const intptr_t length = dispatch(vst2::effVendorSpecific, kToolRequest, kToolDescriptor, answer);
+    const char* json = *answer;
+    if (length <= 0 || length > kLongestDescriptor || json == nullptr) return std::nullopt;
     return std::string(json, static_cast<size_t>(length));
 }
 
@@ -148,11 +151,16 @@ bool EffectHost::loadState(const std::vector<char>& bytes, int32_t index) const
 
 std::string EffectHost::text(int32_t opcode, int32_t index) const
 {
-    // Plug-ins often write past the published lengths; give them plenty of room.
-    char buffer[512] = {};
-    dispatch(opcode, index, 0, buffer);
-    buffer[sizeof buffer - 1] = '\0';
-    return buffer;
+    size_t longest = kParameterTextLength;
+    switch (opcode) {
+    case vst2::effGetEffectName: longest = kEffectNameLength; break;
+    case vst2::effGetVendorString: longest = kVendorTextLength; break;
+    case vst2::effGetProductString: longest = kProductTextLength; break;
+    case vst2::effGetProgramName:
+    case vst2::effGetProgramNameIndexed: longest = kProgramNameLength; break;
+    default: break;
+    }
+    return askText([&](void* buffer) { dispatch(opcode, index, 0, buffer); }, longest);
 }
 
 }  // namespace host

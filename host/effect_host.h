@@ -30,6 +30,7 @@ public:
         return instance.dispatch(opcode, index, value, ptr, opt);
     }
     int32_t blockSize() const { return maxBlock; }
+    const std::string& pluginPath() const { return libraryPath; }
 
     // Switches processing on (effMainsChanged 1, effStartProcess) and off again.
     void start();
@@ -51,6 +52,7 @@ private:
     static intptr_t callback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                              float opt);
 
+    std::string libraryPath;
     double sampleRate;
     int32_t maxBlock;
     Transport transport;

@@ -54,6 +54,25 @@ std::string rangeText(const Parameter& parameter)
     return "0 .. 1";
 }
 
+// The range the table shows, as JSON: labels, a plain range in the unit, or, where the
+// plug-in tells neither, the host value's 0 to 1.
+nlohmann::ordered_json rangeJson(const Parameter& parameter)
+{
+    nlohmann::ordered_json range;
+    if (!parameter.choices.empty()) range["labels"] = parameter.choices;
+    else if (parameter.kind == "bool") range["labels"] = {"Off", "On"};
+    else if (parameter.min && parameter.max) {
+        range["min"] = *parameter.min;
+        range["max"] = *parameter.max;
+        range["unit"] = parameter.unit;
+    } else {
+        range["min"] = 0;
+        range["max"] = 1;
+        range["hostValue"] = true;
+    }
+    return range;
+}
+
 std::string defaultText(const Parameter& parameter)
 {
     if (!parameter.defaultValue) return "-";
@@ -111,6 +130,7 @@ void printInfo(const std::string& pluginPath, bool asJson, const std::string& st
         if (parameter.max) entry["max"] = *parameter.max;
         if (parameter.defaultValue) entry["default"] = *parameter.defaultValue;
         entry["choices"] = parameter.choices;
+        entry["range"] = rangeJson(parameter);
         entry["display"] = host.text(vst2::effGetParamDisplay, parameter.index);
         entry["value"] = host.effect().getParameter(&host.effect(), parameter.index);
         parameters.push_back(entry);
@@ -119,7 +139,7 @@ void printInfo(const std::string& pluginPath, bool asJson, const std::string& st
     if (!stateFile.empty()) info["state"] = {{"file", stateFile}, {"holds", stateHeld}};
 
     if (asJson) {
-        std::fprintf(out, "%s\n", info.dump(2).c_str());
+        std::fprintf(out, "%s\n", info.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
         return;
     }
     std::fprintf(out, "%s by %s (%s)\n", info["name"].get<std::string>().c_str(),

@@ -11,7 +11,7 @@ double peakDb(const std::vector<float>& interleaved)
 {
     float peak = 0.0f;
     for (float sample : interleaved) peak = std::max(peak, std::fabs(sample));
-    return toDb(peak);
+    return toDb(static_cast<double>(peak));
 }
 
 std::vector<double> windowLevelsDb(const std::vector<float>& interleaved, int channels, size_t windowFrames)

@@ -1,7 +1,5 @@
 // hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
 // audio files through it.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -13,24 +11,11 @@
 #include "host/info.h"
 #include "host/interruption.h"
 #include "host/plugin_loader.h"
+#include "host/plugin_lookup.h"
 #include "host/program_files.h"
 #include "host/render.h"
 
 namespace {
-
-// The library built with this program: the one beside it where it was installed with
-// it, else the one in its build folder.
-std::string defaultPlugin()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string beside(self, static_cast<size_t>(length));
-        beside = beside.substr(0, beside.rfind('/') + 1) + HOLLOWTIDE_PLUGIN_NAME;
-        if (access(beside.c_str(), R_OK) == 0) return beside;
-    }
-    return HOLLOWTIDE_PLUGIN_PATH;
-}
 
 int fail(int status, std::string message)
 {
@@ -49,19 +34,20 @@ int main(int argc, char** argv)
     app.name("hollowtide-host");
     app.set_version_flag("--version", "hollowtide-host " HOLLOWTIDE_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit status: 0 done, 1 a file or the plug-in failed, 2 a bad command line, 3 not a VST 2.x plug-in "
-               "for this processor, 128 + N ended by signal N (130 INT, 143 TERM).");
+    app.footer("Exit status: 0 done, 1 a file could not be read or written or the plug-in failed, 2 a bad command "
+               "line, 3 not a usable VST 2.x plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM).");
 
-    std::string plugin = defaultPlugin();
-    const std::string pluginHelp = "the VST 2.x plug-in library (default: " + plugin + ")";
+    std::string plugin;
+    const std::string pluginHelp =
+        "the plug-in: a library's path, or a name searched in VST_PATH, ~/.vst, /usr/lib/vst, /usr/local/lib/vst "
+        "(default: the HOLLOW TIDE beside this program, then the installed one)";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;
     info->add_option("--plugin", plugin, pluginHelp);
     info->add_flag("--json", asJson, "print JSON");
     std::string infoState;
-    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds")
-        ->check(CLI::ExistingFile);
+    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds");
     bool listPresets = false;
     info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 
@@ -86,13 +72,18 @@ int main(int argc, char** argv)
     render->add_option("--block", options.blockSize, "frames per processing block (default 512)")
         ->check(CLI::Range(1, 65536));
     render->add_option("--set", options.settings,
-                       "set a parameter by id or name from a text the plug-in reads, e.g. --set rate=1/8 "
-                       "(repeatable; applied after --state and --preset)")
+                       "set a parameter by index, id or name: a number, optionally with its unit, or one of its "
+                       "labels, e.g. --set rate=1/8 --set \"depth=60 %\" (repeatable; applied last)")
         ->allow_extra_args(false);
+    render->add_option("--set-normalized", options.normalizedSettings,
+                       "set a parameter's host value, 0 to 1, by index, id or name: works with every VST 2.x "
+                       "plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state and --preset)")
+        ->allow_extra_args(false);
+    render->add_flag("--clamp", options.clamp, "take a value outside a parameter's range as the nearest end, with a warning");
     render->add_option("--preset", options.preset,
-                       "apply a preset before --set: the name of an installed one (see info --presets) or a .fxp file");
-    render->add_option("--state", options.stateIn, "load a state chunk or .fxp program file before rendering")
-        ->check(CLI::ExistingFile);
+                       "apply a preset before the settings: the name of an installed one (see info --presets) or a "
+                       ".fxp file");
+    render->add_option("--state", options.stateIn, "load a state chunk or .fxp program file before rendering");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
                        "else the state chunk");
@@ -115,8 +106,7 @@ int main(int argc, char** argv)
     CLI::App* bench = app.add_subcommand("bench", "time VST 2.x plug-ins side by side, each against the first one named");
     host::BenchOptions benchOptions;
     bench->add_option("PLUGIN", benchOptions.plugins, "plug-in libraries; the first is the reference")
-        ->required()
-        ->check(CLI::ExistingFile);
+        ->required();
     bench->add_option("--block", benchOptions.blocks, "block sizes in frames (default 1 32 128 512)")
         ->check(CLI::Range(1, 65536));
     bench->add_option("--rounds", benchOptions.rounds, "rounds, each timing every plug-in once (default 21)")
@@ -133,10 +123,10 @@ int main(int argc, char** argv)
     }
 
     try {
-        if (info->parsed() && listPresets) host::printPresets(plugin, stdout);
-        if (info->parsed() && !listPresets) host::printInfo(plugin, asJson, infoState, stdout);
+        if (info->parsed() && listPresets) host::printPresets(host::locatePlugin(plugin), stdout);
+        if (info->parsed() && !listPresets) host::printInfo(host::locatePlugin(plugin), asJson, infoState, stdout);
         if (render->parsed()) {
-            options.plugin = plugin;
+            options.plugin = host::locatePlugin(plugin);
             options.transport.playing = !stopped;
             options.dither = !noDither;
             options.quiet = quiet;
@@ -154,7 +144,7 @@ int main(int argc, char** argv)
         }
         if (demo->parsed()) {
             host::stopOnSignals();
-            host::runDemo(plugin, folder, stdout);
+            host::runDemo(host::locatePlugin(plugin), folder, stdout);
         }
         if (bench->parsed()) host::runBench(benchOptions, stdout);
     } catch (const host::Failure& failure) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <random>
 
+#include "host/plugin_text.h"
+
 namespace measuring {
 namespace {
 
@@ -24,9 +26,9 @@ intptr_t hostCallback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, 
     }
 }
 
-bool namesAThreshold(const char* name)
+bool namesAThreshold(const std::string& name)
 {
-    std::string lower(name);
+    std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find("thresh") != std::string::npos || lower == "th";
 }
@@ -87,20 +89,22 @@ int Plugin::setThreshold(float thresholdDb)
 {
     int set = 0;
     for (int32_t index = 0; index < effect->numParams; ++index) {
-        char text[256] = {};
-        effect->dispatcher(effect, vst2::effGetParamName, index, 0, text, 0.0f);
-        if (!namesAThreshold(text)) continue;
+        const std::string parameterName = host::askText(
+            [&](void* buffer) { effect->dispatcher(effect, vst2::effGetParamName, index, 0, buffer, 0.0f); },
+            host::kParameterTextLength);
+        if (!namesAThreshold(parameterName)) continue;
         // Search the normalized range for the value whose display is nearest the wish.
         float best = effect->getParameter(effect, index);
         float bestDistance = INFINITY;
         for (int step = 0; step <= 1000; ++step) {
             const float value = static_cast<float>(step) / 1000.0f;
             effect->setParameter(effect, index, value);
-            char display[256] = {};
-            effect->dispatcher(effect, vst2::effGetParamDisplay, index, 0, display, 0.0f);
+            const std::string display = host::askText(
+                [&](void* buffer) { effect->dispatcher(effect, vst2::effGetParamDisplay, index, 0, buffer, 0.0f); },
+                host::kParameterTextLength);
             char* end = nullptr;
-            const float shown = std::strtof(display, &end);
-            if (end == display) continue;
+            const float shown = std::strtof(display.c_str(), &end);
+            if (end == display.c_str()) continue;
             const float distance = std::fabs(shown - thresholdDb);
             if (distance < bestDistance) {
                 bestDistance = distance;

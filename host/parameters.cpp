@@ -4,18 +4,13 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "host/case_insensitive.h"
 #include "host/failure.h"
+#include "host/value_reading.h"
 
 namespace host {
 
 namespace {
-
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Fills in what the descriptor says; a descriptor that does not parse is ignored, as if
 // the plug-in had given none.
@@ -77,6 +72,10 @@ const Parameter& findParameter(const std::vector<Parameter>& parameters, const s
         if (!parameter.id.empty() && equalIgnoringCase(parameter.id, key)) return parameter;
     for (const Parameter& parameter : parameters)
         if (equalIgnoringCase(parameter.name, key)) return parameter;
+    if (!key.empty() && key.size() < 10 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const size_t index = std::stoul(key);
+        if (index < parameters.size()) return parameters[index];
+    }
     std::vector<std::string> known;
     for (const Parameter& parameter : parameters) known.push_back(parameter.key());
     throw Failure(kExitUsage, "unknown parameter '" + key + "'" +
@@ -90,15 +89,26 @@ std::string acceptedTexts(const Parameter& parameter)
     if (parameter.min && parameter.max)
         return "a number from " + formatNumber(*parameter.min) + " to " + formatNumber(*parameter.max) +
                (parameter.unit.empty() ? "" : " " + parameter.unit);
-    return "only texts that it reads itself, and it gives no list of them";
+    return "only texts that it reads itself, and it gives no list of them (--set-normalized " + parameter.key() +
+           "=V sets its host value, 0 to 1)";
 }
 
-void setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text)
+std::string setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text, OutOfRange outOfRange)
 {
-    std::string copy = text;
+    const ReadValue read = readPlainValue(parameter, text, outOfRange);
+    std::string copy = read.text;
     if (host.dispatch(vst2::effString2Parameter, parameter.index, 0, copy.data()) == 0)
         throw Failure(kExitUsage, "parameter '" + parameter.key() +
                                       "' does not accept \"" + text + "\"; it accepts " + acceptedTexts(parameter));
+    return read.warning;
+}
+
+std::string setNormalized(const EffectHost& host, const Parameter& parameter, const std::string& text, OutOfRange outOfRange)
+{
+    std::string warning;
+    const float value = readNormalizedValue(parameter, text, outOfRange, warning);
+    host.effect().setParameter(&host.effect(), parameter.index, value);
+    return warning;
 }
 
 std::string displayWithUnit(const EffectHost& host, const Parameter& parameter)

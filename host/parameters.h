@@ -32,12 +32,22 @@ struct PluginDescription {
 
 PluginDescription describe(const EffectHost& host);
 
-// The parameter whose id or name equals key, ignoring case; throws Failure otherwise.
+// The parameter whose id or name equals key, ignoring case, or whose index key is;
+// throws Failure otherwise.
 const Parameter& findParameter(const std::vector<Parameter>& parameters, const std::string& key);
 
-// Sets a parameter through effString2Parameter; throws Failure naming the texts the
-// parameter accepts when the plug-in refuses this one.
-void setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text);
+// What becomes of a value outside the parameter's range.
+enum class OutOfRange { Refuse, Clamp };
+
+// Sets a parameter from a text read strictly (value_reading.h), through the plug-in's
+// effString2Parameter; throws Failure naming the texts the parameter accepts when either
+// refuses it. Returns why the value was changed (clamped), or nothing.
+std::string setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text,
+                        OutOfRange outOfRange = OutOfRange::Refuse);
+
+// Sets a parameter's host value, 0 to 1, through setParameter; returns as setFromText.
+std::string setNormalized(const EffectHost& host, const Parameter& parameter, const std::string& text,
+                          OutOfRange outOfRange = OutOfRange::Refuse);
 
 // The display text with its unit, e.g. "75.0 %".
 std::string displayWithUnit(const EffectHost& host, const Parameter& parameter);

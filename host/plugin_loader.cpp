@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/failure.h"
+
 namespace host {
 
 namespace {
@@ -26,7 +28,7 @@ constexpr unsigned kOwnMachine = EM_ARM;
 void checkElfHeader(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw LoadError("cannot open plug-in " + path + ": " + std::strerror(errno));
+    if (!file) throw Failure(kExitFailed, "cannot open plug-in " + path + ": " + std::strerror(errno));
     unsigned char header[20] = {};
     file.read(reinterpret_cast<char*>(header), sizeof header);
     if (file.gcount() < static_cast<std::streamsize>(sizeof header) ||
@@ -86,7 +88,9 @@ LoadedEffect::~LoadedEffect() { close(); }
 
 void LoadedEffect::close()
 {
-    if (effect != nullptr) effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
+    // A record of unknown layout, or one without a dispatcher, cannot be told to close.
+    if (effect != nullptr && effect->magic == vst2::kEffectMagic && effect->dispatcher != nullptr)
+        effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
     effect = nullptr;
 }
 

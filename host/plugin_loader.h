@@ -19,7 +19,7 @@ public:
     using Entry = vst2::AEffect* (*)(vst2::HostCallback);
 
     // Checks that the file is a shared library for this processor, opens it and finds
-    // VSTPluginMain; throws LoadError otherwise.
+    // VSTPluginMain; throws Failure when the file cannot be read, LoadError otherwise.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;

@@ -26,16 +26,24 @@ namespace host {
 
 namespace {
 
-void applySettings(const EffectHost& host, const std::vector<std::string>& settings)
+// --set-normalized first, then --set, each in the order given.
+void applySettings(const EffectHost& host, const RenderOptions& options)
 {
-    if (settings.empty()) return;
+    if (options.settings.empty() && options.normalizedSettings.empty()) return;
     const PluginDescription description = describe(host);
-    for (const std::string& setting : settings) {
-        const size_t equals = setting.find('=');
-        if (equals == std::string::npos || equals == 0)
-            throw Failure(kExitUsage, "--set " + setting + ": write it as ID=TEXT, e.g. --set depth=60");
-        const Parameter& parameter = findParameter(description.parameters, setting.substr(0, equals));
-        setFromText(host, parameter, setting.substr(equals + 1));
+    const OutOfRange outOfRange = options.clamp ? OutOfRange::Clamp : OutOfRange::Refuse;
+    for (const bool normalized : {true, false}) {
+        for (const std::string& setting : normalized ? options.normalizedSettings : options.settings) {
+            const size_t equals = setting.find('=');
+            if (equals == std::string::npos || equals == 0)
+                throw Failure(kExitUsage, normalized ? "--set-normalized " + setting + ": write it as ID=V, e.g. --set-normalized 1=0.6"
+                                                     : "--set " + setting + ": write it as ID=TEXT, e.g. --set depth=60");
+            const Parameter& parameter = findParameter(description.parameters, setting.substr(0, equals));
+            const std::string value = setting.substr(equals + 1);
+            const std::string warning = normalized ? setNormalized(host, parameter, value, outOfRange)
+                                                   : setFromText(host, parameter, value, outOfRange);
+            if (!warning.empty()) std::fprintf(stderr, "hollowtide-host: %s\n", warning.c_str());
+        }
     }
 }
 
@@ -84,7 +92,7 @@ void render(const RenderOptions& options)
     EffectHost host(library, info.samplerate, options.blockSize, options.transport);
     if (!options.stateIn.empty()) loadStateFile(host, options.stateIn);
     if (!options.preset.empty()) applyPreset(host, options.preset);
-    applySettings(host, options.settings);
+    applySettings(host, options);
 
     std::optional<OutputFile> stateFile;
     if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);

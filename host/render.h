@@ -17,8 +17,10 @@ struct RenderOptions {
     std::string plugin;
     TransportSettings transport;
     int32_t blockSize = 512;
-    std::vector<std::string> settings;  // ID=TEXT
-    std::string preset;                 // a factory preset's name or a .fxp file
+    std::vector<std::string> settings;            // ID=TEXT
+    std::vector<std::string> normalizedSettings;  // ID=V, the host value from 0 to 1
+    bool clamp = false;                           // values outside a range are clamped, not refused
+    std::string preset;                           // a factory preset's name or a .fxp file
     std::string stateIn;
     std::string stateOut;
     std::string format;  // empty: OUT's extension, else the input's

@@ -3,7 +3,8 @@
 #include <bit>
 
 #include <lv2/atom/atom.h>
-#include <lv2/atom/util.h>
+
+#include "lv2/whole_records.h"
 
 namespace lv2 {
 namespace {
@@ -41,19 +42,19 @@ void Instance::run(uint32_t frames)
     applyControls();
     uint32_t done = 0;
     const auto* sequence = static_cast<const LV2_Atom_Sequence*>(ports[layout.control]);
-    if (mapped && sequence != nullptr && sequence->atom.type == atomSequence) {
-        for (const LV2_Atom_Event* event = lv2_atom_sequence_begin(&sequence->body);
-             !lv2_atom_sequence_is_end(&sequence->body, sequence->atom.size, event);
-             event = lv2_atom_sequence_next(event)) {
-            if (!Transport::isPosition(urids, &event->body)) continue;
-            const int64_t at = event->time.frames;
-            const uint32_t split = at <= static_cast<int64_t>(done) ? done
-                                   : at >= static_cast<int64_t>(frames) ? frames
-                                                                        : static_cast<uint32_t>(at);
-            processSpan(done, split - done);
-            done = split;
-            transport.apply(urids, &event->body);
-        }
+    if (mapped && sequence != nullptr && sequence->atom.type == atomSequence &&
+        sequence->atom.size >= sizeof(LV2_Atom_Sequence_Body)) {
+        forEachWholeRecord<LV2_Atom_Event>(
+            &sequence->body + 1, sequence->atom.size - sizeof(LV2_Atom_Sequence_Body), [&](const LV2_Atom_Event& event) {
+                if (!Transport::isPosition(urids, &event.body)) return;
+                const int64_t at = event.time.frames;
+                const uint32_t split = at <= static_cast<int64_t>(done) ? done
+                                       : at >= static_cast<int64_t>(frames) ? frames
+                                                                            : static_cast<uint32_t>(at);
+                processSpan(done, split - done);
+                done = split;
+                transport.apply(urids, &event.body);
+            });
     }
     processSpan(done, frames - done);
     if (auto* latency = static_cast<float*>(ports[layout.latency])) *latency = static_cast<float>(plugin->latencySamples);

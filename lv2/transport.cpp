@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include <lv2/atom/util.h>
 #include <lv2/time/time.h>
+
+#include "lv2/whole_records.h"
 
 namespace lv2 {
 namespace {
@@ -76,9 +77,23 @@ void Transport::apply(const TransportUrids& urids, const LV2_Atom* event)
     const LV2_Atom* beatsPerMinuteAtom = nullptr;
     const LV2_Atom* frameAtom = nullptr;
     const LV2_Atom* speedAtom = nullptr;
-    lv2_atom_object_get(object, urids.bar, &barAtom, urids.barBeat, &barBeatAtom, urids.beatUnit, &beatUnitAtom,
-                        urids.beatsPerBar, &beatsPerBarAtom, urids.beatsPerMinute, &beatsPerMinuteAtom, urids.frame,
-                        &frameAtom, urids.speed, &speedAtom, 0);
+    const struct {
+        LV2_URID key;
+        const LV2_Atom** value;
+    } fields[] = {{urids.bar, &barAtom},
+                  {urids.barBeat, &barBeatAtom},
+                  {urids.beatUnit, &beatUnitAtom},
+                  {urids.beatsPerBar, &beatsPerBarAtom},
+                  {urids.beatsPerMinute, &beatsPerMinuteAtom},
+                  {urids.frame, &frameAtom},
+                  {urids.speed, &speedAtom}};
+    // A key's first value counts.
+    forEachWholeRecord<LV2_Atom_Property_Body>(
+        &object->body + 1, object->atom.size - sizeof(LV2_Atom_Object_Body), [&](const LV2_Atom_Property_Body& property) {
+            for (const auto& field : fields) {
+                if (property.key == field.key && *field.value == nullptr) *field.value = &property.value;
+            }
+        });
     known = true;
     double value = 0.0;
     if (numberOf(urids, beatUnitAtom, value) && value > 0.0) {

@@ -31,7 +31,8 @@ struct TransportUrids {
     static TransportUrids map(const LV2_URID_Map& map);
 };
 
-// Audio thread only.
+// Audio thread only. The atoms given lie whole, header and body, in readable memory; their
+// properties are read only where they lie whole inside them.
 struct Transport {
     static bool isPosition(const TransportUrids& urids, const LV2_Atom* event);
     // Takes the fields of a time:Position object; those it lacks keep their values.

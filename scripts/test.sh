@@ -40,9 +40,10 @@ cmake --build --preset tsan --parallel "$jobs" --target framework_tests vst2_tes
 setarch "$(uname -m)" -R ctest --preset tsan --parallel "$jobs" \
   -R 'Concurren|SetupHandover|AudioPath|ParameterWritesFromAnotherThread|Lv2AudioThread' || failed="$failed tsan"
 
+# The whole fuzz tree is built, as the README documents it, then a short run of each target.
 echo "=== fuzz: configure, build and a short run of each target"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --parallel "$jobs" --target fuzz_set_chunk fuzz_string_to_parameter fuzz_vendor_specific fuzz_session
+cmake --build --preset fuzz --parallel "$jobs"
 sh scripts/fuzz.sh 15 || failed="$failed fuzz"
 
 if [ -n "$failed" ]; then

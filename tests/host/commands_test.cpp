@@ -44,6 +44,20 @@ TEST(Info, JsonGivesIdentityAndParameterTable)
     EXPECT_EQ(depth["display"], "75.0");
 }
 
+TEST(Info, JsonGivesEveryRangeTheTableShows)
+{
+    const nlohmann::json ours = nlohmann::json::parse(runHost({"info", "--json"}).out);
+    EXPECT_EQ(ours["parameters"][1]["range"], nlohmann::json::parse(R"({"min": 0.0, "max": 100.0, "unit": "%"})"));
+    EXPECT_EQ(ours["parameters"][2]["range"]["labels"],
+              nlohmann::json::parse(R"(["1/1", "1/2", "1/4", "1/8", "1/16", "1/8T", "1/4D"])"));
+    EXPECT_EQ(ours["parameters"][9]["range"]["labels"], nlohmann::json::parse(R"(["Off", "On"])"));
+    // A plug-in without a descriptor: only its host values' range is known.
+    const HostRun foreign = runHost({"info", "--json", "--plugin", PASSTHROUGH_LIBRARY});
+    ASSERT_EQ(foreign.status, 0) << foreign.err;
+    EXPECT_EQ(nlohmann::json::parse(foreign.out)["parameters"][0]["range"],
+              nlohmann::json::parse(R"({"min": 0, "max": 1, "hostValue": true})"));
+}
+
 TEST(Info, TextNamesTheIdentityAndEveryParameter)
 {
     const HostRun run = runHost({"info"});

@@ -63,6 +63,7 @@ TEST_P(RenderErrors, OneLineAndNothingTouched)
     for (const std::string& argument : c.arguments) {
         if (argument == "@NO_ENTRY") arguments.push_back(NO_ENTRY_LIBRARY);
         else if (argument == "@NULL_EFFECT") arguments.push_back(NULL_EFFECT_LIBRARY);
+        else if (argument == "@PASSTHROUGH") arguments.push_back(PASSTHROUGH_LIBRARY);
         else if (argument[0] == '@') arguments.push_back(folder.path(argument.substr(1)));
         else arguments.push_back(argument);
     }
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "parameter 'pump_on' does not accept \"yes\"; it accepts On or Off"},
         ErrorCase{"PluginNotALibrary", {"render", "@in.wav", "@out.wav", "--plugin", "@text.txt"}, 3,
                   ".*/text.txt is not a VST 2.x plug-in: not a shared library"},
-        ErrorCase{"PluginMissing", {"render", "@in.wav", "@out.wav", "--plugin", "@none.so"}, 3,
+        ErrorCase{"PluginMissing", {"render", "@in.wav", "@out.wav", "--plugin", "@none.so"}, 1,
                   "cannot open plug-in .*/none.so: No such file or directory"},
         ErrorCase{"PluginWithoutEntry", {"render", "@in.wav", "@out.wav", "--plugin", "@NO_ENTRY"}, 3,
                   ".*no_entry.* is not a VST 2.x plug-in: it has no VSTPluginMain"},
@@ -105,6 +106,34 @@ INSTANTIATE_TEST_SUITE_P(
                   ".*null_effect.* is not a VST 2.x plug-in: VSTPluginMain made no effect"},
         ErrorCase{"PluginForAnotherProcessor", {"render", "@in.wav", "@out.wav", "--plugin", "@riscv.so"}, 3,
                   ".*/riscv.so is a library for RISC-V; this host runs on .*: use the host built for that processor"},
+        ErrorCase{"NumberWithALetterForADigit", {"render", "@in.wav", "@out.wav", "--set", "depth=3O"}, 2,
+                  "parameter 'depth' does not accept \"3O\"; it accepts a number from 0 to 100 %"},
+        ErrorCase{"NumberWithTrailingLetters", {"render", "@in.wav", "@out.wav", "--set", "depth=30abc"}, 2,
+                  "parameter 'depth' does not accept \"30abc\"; it accepts a number from 0 to 100 %"},
+        ErrorCase{"DecimalComma", {"render", "@in.wav", "@out.wav", "--set", "smoothing=1,5"}, 2,
+                  "parameter 'smoothing' does not accept \"1,5\"; it accepts a number from 0.5 to 20 ms"},
+        ErrorCase{"AnotherUnit", {"render", "@in.wav", "@out.wav", "--set", "release=1 s"}, 2,
+                  "parameter 'release' does not accept \"1 s\"; it accepts a number from 10 to 1000 ms"},
+        ErrorCase{"NotANumberAtAll", {"render", "@in.wav", "@out.wav", "--set", "depth=nan"}, 2,
+                  "parameter 'depth' does not accept \"nan\"; it accepts a number from 0 to 100 %"},
+        ErrorCase{"OutOfRange", {"render", "@in.wav", "@out.wav", "--set", "depth=130"}, 2,
+                  "parameter 'depth' does not accept \"130\": its range is 0 to 100 % \\(--clamp takes the nearest end\\)"},
+        ErrorCase{"NormalizedOutOfRange", {"render", "@in.wav", "@out.wav", "--set-normalized", "1=1.5"}, 2,
+                  "parameter 'depth' does not accept \"1.5\": its range is 0 to 1 \\(--clamp takes the nearest end\\)"},
+        ErrorCase{"NormalizedNotANumber", {"render", "@in.wav", "@out.wav", "--set-normalized", "depth=half"}, 2,
+                  "parameter 'depth' does not accept \"half\"; it accepts a host value, a number from 0 to 1"},
+        ErrorCase{"NormalizedUnknownIndex", {"render", "@in.wav", "@out.wav", "--set-normalized", "23=0.5"}, 2,
+                  "unknown parameter '23'; known: output, depth, rate, .*, point_8"},
+        ErrorCase{"NormalizedWithoutValue", {"render", "@in.wav", "@out.wav", "--set-normalized", "depth"}, 2,
+                  "--set-normalized depth: write it as ID=V, e.g. --set-normalized 1=0.6"},
+        ErrorCase{"MissingState", {"render", "@in.wav", "@out.wav", "--state", "@missing.chunk"}, 1,
+                  "cannot read .*/missing.chunk: No such file or directory"},
+        ErrorCase{"InfoStateMissing", {"info", "--state", "@missing.chunk"}, 1,
+                  "cannot read .*/missing.chunk: No such file or directory"},
+        ErrorCase{"BenchPluginMissing", {"bench", "@none.so"}, 1, "cannot open plug-in .*/none.so: No such file or directory"},
+        ErrorCase{"DemoOfAnotherPlugin", {"demo", "@demo", "--plugin", "@PASSTHROUGH"}, 2,
+                  "the demo is HOLLOW TIDE's, and .*hostile_sixty_four_channels.so is Hostile: leave out --plugin, or "
+                  "render a file with it"},
         ErrorCase{"RefusedState", {"render", "@in.wav", "@out.wav", "--state", "@bad.chunk"}, 1,
                   "the plug-in refused the state in .*/bad.chunk"},
         ErrorCase{"OutIsIn", {"render", "@in.wav", "@in.wav"}, 2,

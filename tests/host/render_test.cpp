@@ -283,6 +283,31 @@ TEST_P(OtherPlugins, LoadsAndRenders)
     EXPECT_GT(*std::max_element(output.samples.begin(), output.samples.end()), 0.1f);
 }
 
+// By the name it reports and by its file's name, in any case; a name that none has is an
+// error (the search loads the installed libraries, so it runs with the foreign ones).
+TEST_P(OtherPlugins, FoundByName)
+{
+    const std::string plugin = GetParam().path;
+    if (HOLLOWTIDE_CROSS || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
+    std::string fileName = plugin.substr(plugin.rfind('/') + 1);
+    fileName = fileName.substr(0, fileName.size() - 3);
+    for (char& c : fileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& name : {std::string(GetParam().shownName), fileName}) {
+        const HostRun info = runHost({"info", "--plugin", name});
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.out.substr(0, info.out.find('\n')).substr(info.out.find(" (")), " (" + plugin + ")") << name;
+    }
+}
+
+TEST(OtherPluginsAmongThem, NoneHasTheName)
+{
+    const HostRun run = runHost({"info", "--plugin", "No Such Plug-in"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("hollowtide-host: no plug-in named 'No Such Plug-in' in ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("/usr/lib/vst, /usr/local/lib/vst\n")) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Debian, OtherPlugins,
                          testing::Values(OtherPlugin{"LspStereoLimiter", "/usr/lib/vst/lsp-plugins/limiter-stereo.so",
                                                      "Limiter Stereo"},

@@ -11,63 +11,13 @@
 #include <lv2/state/state.h>
 
 #include "effect/hollowtide.h"
-#include "lv2/ports.h"
 #include "tests/effect/allocation_counter.h"
+#include "tests/lv2/in_process_plugin.h"
 #include "tests/lv2/lv2_host.h"
 
 namespace {
 
 using namespace hollowtide;
-
-// The adapter linked into this test, reached through its descriptor as a host reaches it.
-class InProcessPlugin {
-public:
-    explicit InProcessPlugin(lv2_testing::UridMap& urids) : map(urids)
-    {
-        const LV2_Feature* features[] = {map.feature(), nullptr};
-        handle = descriptor->instantiate(descriptor, 48000.0, "", features);
-        if (handle == nullptr) return;
-        const HOLLOWTIDE table;
-        layout = lv2::PortLayout::of(table);
-        for (const rad::ParamInfo& info : table.params) controls.push_back(info.defaultValue);
-        for (uint32_t i = 0; i < controls.size(); ++i) descriptor->connect_port(handle, layout.firstParameter + i, &controls[i]);
-        descriptor->connect_port(handle, layout.latency, &latency);
-        descriptor->connect_port(handle, layout.control, sequence.data());
-        float* audio[] = {inLeft.data(), inRight.data(), outLeft.data(), outRight.data()};
-        for (uint32_t i = 0; i < 4; ++i) descriptor->connect_port(handle, i, audio[i]);
-        for (size_t n = 0; n < inLeft.size(); ++n) {
-            inLeft[n] = 2.0f * std::sin(0.01f * static_cast<float>(n));
-            inRight[n] = -inLeft[n];
-        }
-        descriptor->activate(handle);
-    }
-    ~InProcessPlugin()
-    {
-        if (handle != nullptr) descriptor->cleanup(handle);
-    }
-    InProcessPlugin(const InProcessPlugin&) = delete;
-    InProcessPlugin& operator=(const InProcessPlugin&) = delete;
-
-    void run(uint32_t frames) { descriptor->run(handle, frames); }
-    void events(const std::vector<lv2_testing::TimedPosition>& positions)
-    {
-        lv2_testing::forgePositions(map, sequence, positions);
-    }
-    const LV2_State_Interface* state() const
-    {
-        return static_cast<const LV2_State_Interface*>(descriptor->extension_data(LV2_STATE__interface));
-    }
-
-    const LV2_Descriptor* descriptor = lv2_descriptor(0);
-    lv2_testing::UridMap& map;
-    LV2_Handle handle = nullptr;
-    lv2::PortLayout layout = {};
-    std::vector<float> controls;
-    float latency = 0.0f;
-    std::vector<uint64_t> sequence = std::vector<uint64_t>(1024);
-    std::vector<float> inLeft = std::vector<float>(1024), inRight = std::vector<float>(1024);
-    std::vector<float> outLeft = std::vector<float>(1024), outRight = std::vector<float>(1024);
-};
 
 lv2_testing::Position playingAt(int64_t bar, float bpm)
 {
@@ -80,7 +30,7 @@ lv2_testing::Position playingAt(int64_t bar, float bpm)
 TEST(Lv2AudioThread, RunsAllocateNothing)
 {
     lv2_testing::UridMap map;
-    InProcessPlugin plugin(map);
+    lv2_testing::InProcessPlugin plugin(map);
     ASSERT_NE(plugin.handle, nullptr);
     plugin.events({{0, playingAt(1, 128.0f)}});
     plugin.run(1024);
@@ -107,7 +57,7 @@ LV2_State_Status keepChunk(LV2_State_Handle handle, uint32_t, const void* value,
 TEST(Lv2AudioThread, StateSavesFromAnotherThreadDuringRuns)
 {
     lv2_testing::UridMap map;
-    InProcessPlugin plugin(map);
+    lv2_testing::InProcessPlugin plugin(map);
     ASSERT_NE(plugin.handle, nullptr);
     plugin.controls[kDepth] = 55.0f;
     plugin.events({{0, playingAt(0, 120.0f)}});

@@ -1,0 +1,26 @@
+// Which library a command loads: a path as given, a plug-in named by its file or by the
+// name it reports, found among the installed ones, or, when none is named, HOLLOW TIDE.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The folders searched for installed VST 2.x plug-ins, in order: those of VST_PATH
+// (separated by ':'), ~/.vst, /usr/lib/vst, /usr/local/lib/vst.
+std::vector<std::string> vstFolders();
+
+// A request that holds a '/' or names an existing file is that file. Otherwise it is a
+// name, compared without regard to case with each library's file name (with or without
+// ".so") in the folders and their subfolders, then with the effect or product name that
+// each library for this processor reports. Nothing when no VST 2.x plug-in answers to
+// it, and for a folder or a URI: those are for the LV2 lookup.
+std::optional<std::string> findVstPlugin(const std::string& request);
+
+// The library for --plugin REQUEST, or without one (REQUEST empty) the HOLLOW TIDE built
+// with this program beside it, then the installed one; throws Failure when there is none.
+std::string locatePlugin(const std::string& request);
+
+}  // namespace host

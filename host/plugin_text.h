@@ -1,0 +1,30 @@
+// Texts asked of a plug-in. Plug-ins write past the published lengths routinely, and a
+// broken one may write kilobytes: each request gets a buffer far larger than any text,
+// with an inaccessible page behind it, and the answer is cut to the text's own length.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace host {
+
+// The longest text each request may answer, as the VST 2.x records publish it. The
+// parameter texts are held to 31 characters, the 32-byte buffer hosts hand in practice,
+// rather than the published 8 that real plug-ins overrun.
+constexpr size_t kEffectNameLength = 32;
+constexpr size_t kVendorTextLength = 64;
+constexpr size_t kProductTextLength = 64;
+constexpr size_t kProgramNameLength = 24;
+constexpr size_t kParameterTextLength = 31;
+
+// Calls ask with a zeroed buffer of the generous size and returns what it wrote, up to
+// its first NUL, cut to longest characters.
+std::string askText(const std::function<void(void* buffer)>& ask, size_t longest);
+
+// The buffer itself, zeroed, for requests that answer through a pointer variable or a
+// record: whatever the plug-in writes there lands in room of ours.
+void* guardedBuffer();
+constexpr size_t kGuardedBufferSize = 64 * 1024;
+
+}  // namespace host

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Which HOLLOW TIDE a copied hollowtide-host loads without --plugin: the library beside it,
+# else the one installed in VST_PATH, else none, with a message; never the library of the
+# build folder it was compiled in. HOST (the program), EMULATOR and LIBRARY (the library
+# built with it) come from CTest.
+set -u
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/hollowtide-lookup-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin" "$scratch/vst"
+cp "$HOST" "$scratch/bin/hollowtide-host"
+failed=0
+expect() {  # STATUS FIRST_LINE_OF_OUTPUT_OR_ERROR
+  got=$?
+  line=$(head -n 1 "$scratch/out")
+  if [ "$got" -ne "$1" ] || [ "$line" != "$2" ]; then
+    echo "expected status $1 and \"$2\", got $got and \"$line\"" >&2
+    failed=1
+  fi
+}
+run() { VST_PATH="$scratch/vst" HOME="$scratch" $EMULATOR "$scratch/bin/hollowtide-host" info >"$scratch/out" 2>&1; }
+
+if [ -e /usr/lib/vst/hollowtide.so ] || [ -e /usr/local/lib/vst/hollowtide.so ]; then
+  echo "HOLLOW TIDE is installed on this machine: the case without one is left out"
+else
+  run
+  expect 1 "hollowtide-host: HOLLOW TIDE is neither beside this program nor installed ($scratch/vst, $scratch/.vst, /usr/lib/vst, /usr/local/lib/vst); name a plug-in with --plugin"
+fi
+cp "$LIBRARY" "$scratch/vst/hollowtide.so"
+run
+expect 0 "HOLLOW TIDE by Lorvane ($scratch/vst/hollowtide.so)"
+cp "$LIBRARY" "$scratch/bin/$(basename "$LIBRARY")"
+run
+expect 0 "HOLLOW TIDE by Lorvane ($scratch/bin/$(basename "$LIBRARY"))"
+exit "$failed"

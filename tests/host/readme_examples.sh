@@ -1,0 +1,87 @@
+#!/bin/sh
+# Runs every example of the README's hollowtide-host section, in order, in one fresh
+# folder that holds a short stereo song.wav, a mono voice.wav, and HOLLOW TIDE installed
+# in VST_PATH (HOME is that folder too). An example is an indented line
+#     $ hollowtide-host ARGS
+# (a shell command line: quotes, pipes and redirections work). The indented lines after
+# it that begin with "hollowtide-host: " are what it must print on standard error, and no
+# more; it must then fail, unless a following
+#     $ echo $?
+#     N
+# gives its exit status. Any other example must succeed. CTest starts this on the build
+# machine; HOST_RUN and AUDIO_TOOL name the programs (with their emulator), LIBRARY the
+# plug-in library that was built with the host.
+#   readme_examples.sh README
+set -uf
+readme=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/hollowtide-readme-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+mkdir bin vst
+printf '#!/bin/sh\nexec %s "$@"\n' "$HOST_RUN" >bin/hollowtide-host
+chmod +x bin/hollowtide-host
+cp "$LIBRARY" vst/hollowtide.so
+$AUDIO_TOOL write song.wav 48000 2 || exit 1
+$AUDIO_TOOL write voice.wav 24000 1 || exit 1
+
+# The section's examples as records: the command, then its lines of standard error and
+# its status ("" where none is shown), separated by \036.
+examples=$(awk '
+  /^## / { inside = ($0 ~ /^## hollowtide-host/) }
+  !inside { next }
+  function flush() { if (command != "") print command "\036" errors "\036" status; command = ""; errors = ""; status = "" }
+  /^    \$ hollowtide-host / { flush(); command = substr($0, 7); expectStatus = 0; next }
+  /^    \$ echo \$\?$/ { if (command != "") expectStatus = 1; next }
+  /^    / && command != "" {
+    line = substr($0, 5)
+    if (expectStatus) { status = line; expectStatus = 0 }
+    else if (line ~ /^hollowtide-host: /) errors = errors (errors == "" ? "" : "\\n") line
+    next
+  }
+  { flush() }
+  END { flush() }
+' "$readme")
+if [ -z "$examples" ]; then
+  echo "no examples in the hollowtide-host section of $readme" >&2
+  exit 1
+fi
+
+failed=0
+count=0
+newline='
+'
+oldifs=$IFS
+IFS=$newline
+for example in $examples; do
+  IFS=$oldifs
+  command=${example%%$(printf '\036')*}
+  rest=${example#*$(printf '\036')}
+  errors=$(printf '%s' "${rest%%$(printf '\036')*}" | sed 's/\\n/\n/g')
+  status=${rest#*$(printf '\036')}
+  count=$((count + 1))
+  VST_PATH="$scratch/vst" HOME="$scratch" PATH="$scratch/bin:$PATH" timeout 300 sh -c "$command" </dev/null >stdout 2>stderr
+  got=$?
+  problem=""
+  if [ -n "$status" ]; then
+    [ "$got" -eq "$status" ] || problem="exit status $got, the README shows $status"
+  elif [ -n "$errors" ]; then
+    [ "$got" -ne 0 ] || problem="it succeeded, the README shows an error"
+  else
+    [ "$got" -eq 0 ] || problem="exit status $got"
+  fi
+  if [ -z "$problem" ] && [ -n "$errors" ] && [ "$(cat stderr)" != "$errors" ]; then
+    problem="standard error differs from the README's"
+  fi
+  if [ -n "$problem" ]; then
+    failed=$((failed + 1))
+    echo "FAILED: \$ $command: $problem" >&2
+    [ -n "$errors" ] && printf -- '--- the README shows:\n%s\n' "$errors" >&2
+    printf -- '--- standard error:\n%s\n' "$(head -c 2000 stderr)" >&2
+  else
+    echo "ok: \$ $command"
+  fi
+  IFS=$newline
+done
+IFS=$oldifs
+echo "$count examples, $failed failed"
+[ "$failed" -eq 0 ]
