@@ -1,5 +1,5 @@
 // Microbenchmarks of the effect's processing per frame: whole blocks of several sizes, and
-// the pump's raw gains and the limiter on their own, with a playing transport and loud
+// the pump's loop and the limiter's on their own, with a playing transport and loud
 // noise so that the pump and the limiter both work.
 #include <benchmark/benchmark.h>
 
@@ -63,16 +63,20 @@ void effectProcess(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
-void pumpGains(benchmark::State& state)
+// The pump loop and the limiter loop that the effect chunk runs, on their own.
+void pump(benchmark::State& state)
 {
     HOLLOWTIDE effect;
     effect.prepare(kRate, hollowtide::kMaxChunk);
     rad::ProcessContext context = playing(hollowtide::kMaxChunk);
-    const hollowtide::PumpBlock pump = effect.beginPumpBlock(context);
+    effect.refreshSettings();
+    const hollowtide::PumpBlock block = effect.beginPumpBlock(context);
+    const hollowtide::FrameLoops& loops = hollowtide::hostFrameLoops();
     float gains[hollowtide::kMaxChunk];
+    float gain = 1.0f;
     int32_t first = 0;
     for (auto _ : state) {
-        effect.frameLoops->pumpGains(pump, first, hollowtide::kMaxChunk, gains);
+        gain = loops.pumpTrack(block, gain, effect.chunk.pumpCoef, first, hollowtide::kMaxChunk, gains);
         benchmark::DoNotOptimize(gains);
         first = (first + hollowtide::kMaxChunk) % 48000;
     }
@@ -85,11 +89,13 @@ void limiter(benchmark::State& state)
     limiter.reset();
     limiter.configure(-12.0f, -1.0f, 120.0f, kRate);
     const std::vector<float> left = noise(hollowtide::kMaxChunk, 3), right = noise(hollowtide::kMaxChunk, 4);
-    float ll[hollowtide::kMaxChunk], lr[hollowtide::kMaxChunk], dl[hollowtide::kMaxChunk], dr[hollowtide::kMaxChunk];
+    float outLeft[hollowtide::kMaxChunk], outRight[hollowtide::kMaxChunk];
+    const hollowtide::FrameLoops& loops = hollowtide::hostFrameLoops();
+    const float limited = 1.0f;
     const rad::FlushToZeroScope flushToZero;
     for (auto _ : state) {
-        limiter.processChunk(left.data(), right.data(), ll, lr, dl, dr, hollowtide::kMaxChunk);
-        benchmark::DoNotOptimize(ll);
+        loops.limitChunk(limiter, &limited, true, left.data(), right.data(), outLeft, outRight, hollowtide::kMaxChunk);
+        benchmark::DoNotOptimize(outLeft);
     }
     state.SetItemsProcessed(state.iterations() * hollowtide::kMaxChunk);
 }
@@ -112,6 +118,6 @@ void midiSortOf1024Reversed(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(effectProcess)->Arg(1)->Arg(32)->Arg(128)->Arg(512)->Arg(4096);
-BENCHMARK(pumpGains);
+BENCHMARK(pump);
 BENCHMARK(limiter);
 BENCHMARK(midiSortOf1024Reversed);

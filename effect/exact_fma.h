@@ -40,8 +40,20 @@ static inline float exactFmaf(float a, float b, float c)
     return static_cast<float>(roundedToOdd(sum, twoSumError(product, addend, sum)));
 }
 
-// Dekker's exact product, TwoSum with the addend, and the two low parts added with
-// rounding to odd before the last rounding (Boldo and Melquiond).
+// c + high + low with a single rounding, where high + low is an exact product whose low
+// part is well below the high one: TwoSum with the addend, and the two low parts added
+// with rounding to odd before the last rounding (Boldo and Melquiond). Where the low part
+// is large next to the sum of the other two, those cancelled exactly, and it is added as it
+// is.
+static inline double sumOfExactProduct(double c, double high, double low)
+{
+    const double sumHigh = c + high;
+    const double sumLow = twoSumError(c, high, sumHigh);
+    const double lowSum = sumLow + low;
+    return sumHigh + roundedToOdd(lowSum, twoSumError(sumLow, low, lowSum));
+}
+
+// Dekker's exact product, then its sum with the addend.
 static inline double exactFma(double a, double b, double c)
 {
     constexpr double kSplitter = 134217729.0;  // 2^27 + 1
@@ -53,11 +65,26 @@ static inline double exactFma(double a, double b, double c)
     const double bLow = b - bHigh;
     const double productHigh = a * b;
     const double productLow = ((aHigh * bHigh - productHigh) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+    return sumOfExactProduct(c, productHigh, productLow);
+}
 
-    const double sumHigh = c + productHigh;
-    const double sumLow = twoSumError(c, productHigh, sumHigh);
-    const double low = sumLow + productLow;
-    return sumHigh + roundedToOdd(low, twoSumError(sumLow, productLow, low));
+// A double in two halves of 26 significant bits each (Veltkamp's split): the product of
+// either half with a whole number below 2^26 is exact, so n × b + c is the sum of c and an
+// exact product for two multiplies, with no split of n.
+// Whole numbers below this have at most 26 significant bits.
+constexpr int32_t kSplitStepFrames = 1 << 26;
+
+struct SplitFactor {
+    double high;
+    double low;
+};
+
+static inline SplitFactor splitFactor(double b)
+{
+    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+    const double scaled = kSplitter * b;
+    const double high = scaled - (scaled - b);
+    return {high, b - high};
 }
 
 }  // namespace hollowtide

@@ -6,30 +6,28 @@
 
 #include <cstdint>
 
-class HOLLOWTIDE;
-
 namespace hollowtide {
 
+struct ChunkState;
 struct PumpBlock;
 struct W1Limiter;
 
 constexpr int32_t kNumCurvePoints = 8;
 
+// One entry per stage; the effect chunk runs the other two, the very functions listed here.
 struct FrameLoops {
     const char* name;
-    // One step of a smoothed gain g towards target.
-    float (*smoothTowards)(float g, float target, float coef);
-    // The recovery curve of shape at progress u (0..1).
-    float (*curveValue)(int32_t shape, const float (&points)[kNumCurvePoints], float u);
-    // Raw pump gains of frames first .. first + count - 1 of the block.
-    void (*pumpGains)(const PumpBlock& pump, int32_t first, int32_t count, float* gains);
-    // One limiter chunk of 1..kMaxChunk frames, with the glide values moving or as they stand.
-    void (*limiterChunk)(W1Limiter& limiter, bool gliding, const float* leftIn, const float* rightIn,
-                         float* limitedLeft, float* limitedRight, float* delayedLeft, float* delayedRight,
-                         int32_t count);
+    // The pump's smoothed gains of frames first .. first + count - 1 of the block, from gain
+    // (the smoother's value before them) at coef; returns the last frame's gain.
+    float (*pumpTrack)(const PumpBlock& pump, float gain, float coef, int32_t first, int32_t count, float* track);
+    // One limiter chunk of 1..kMaxChunk frames, crossfaded by mix from the delayed input to
+    // the limited one: mix holds one value when settled, else one per frame. The outputs may
+    // be the inputs, and one buffer (the right channel is written last).
+    void (*limitChunk)(W1Limiter& limiter, const float* mix, bool mixSettled, const float* left, const float* right,
+                       float* outLeft, float* outRight, int32_t count);
     // Frames first .. first + count - 1 of a block through the whole effect; in and out may
     // be null, and may be the same buffers.
-    void (*effectChunk)(HOLLOWTIDE& effect, const PumpBlock& pump, const float* inLeft, const float* inRight,
+    void (*effectChunk)(ChunkState& state, const PumpBlock& pump, const float* inLeft, const float* inRight,
                         float* outLeft, float* outRight, int32_t first, int32_t count);
 };
 

@@ -2,7 +2,8 @@
 // multiply-add and a floor instruction; x86_64 and 32-bit ARM get them emulated here.
 #include "effect/exact_fma.h"
 #include "effect/frame_loops.h"
-#include "effect/hollowtide.h"
+#include "effect/chunk_state.h"
+#include "effect/pump.h"
 
 #if defined(__aarch64__)
 #define FRAME_LOOPS_FUSED_INSTRUCTION 1

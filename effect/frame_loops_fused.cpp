@@ -3,7 +3,8 @@
 // set; a 32-bit ARM library keeps the armhf baseline in its attributes.
 #include "effect/exact_fma.h"
 #include "effect/frame_loops.h"
-#include "effect/hollowtide.h"
+#include "effect/chunk_state.h"
+#include "effect/pump.h"
 
 #ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
 #if defined(__x86_64__)

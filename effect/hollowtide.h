@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "effect/chunk_state.h"
 #include "effect/pump.h"
-#include "effect/w1_limiter.h"
 #include "framework/plugin.h"
 
 // Parameter indices; hosts keep automation by index, so the order is fixed.
@@ -41,38 +41,35 @@ public:
     void process(rad::ProcessContext& context) override;
     void parameterChanged(int32_t index, float plain) override;
 
+    // Reads every value cell; what is derived from the values (plain values, gains, the
+    // limiter's targets, the pump's settings) is worked out again only when a cell changed
+    // bit for bit, or after prepare. Called at the start of every block.
+    void refreshSettings();
     // The pump's block start (its smoothing coefficient, then its per-block values) and
     // its clock update after the block's last frame.
     hollowtide::PumpBlock beginPumpBlock(const rad::ProcessContext& context);
     void advancePumpClock(const hollowtide::PumpBlock& pump, const rad::ProcessContext& context);
 
-    // Runs the per-frame work with the given loops instead of the processor's own choice.
-    void useFrameLoops(const hollowtide::FrameLoops& loops);
+    // The one way to run the per-frame work with other loops than the processor's own
+    // choice: the tests that must reach every instruction set's loops use it.
+    void useFrameLoops(const hollowtide::FrameLoops& loops) { frameLoops = &loops; }
 
+    // Audio thread only, from here to the end: written and read by prepare, reset and
+    // process, which the block driver runs on it.
     double currentSampleRate = 44100.0;
     double clockPosition = 0.0;
     float lastSmoothingMs = -1.0f;
-    float pumpGain = 1.0f;
-    float pumpCoef = 1.0f;
-    float outputGain = 1.0f;
-    float outputTarget = 1.0f;
-    float outputCoef = 1.0f;
-    float limiterMix = 1.0f;
-    float limiterMixTarget = 1.0f;
-    float limiterMixCoef = 1.0f;
-    hollowtide::W1Limiter w1Limiter = {};
-    const hollowtide::FrameLoops* frameLoops = &hollowtide::hostFrameLoops();
+    hollowtide::ChunkState chunk;
 
 private:
-    // Reads every value cell; what is derived from the values (plain values, gains, the
-    // limiter's targets, the pump's settings) is worked out again only when a cell changed
-    // bit for bit, or after prepare.
-    void refreshSettings();
-
+    // Chosen before the first block, read by the audio thread.
+    const hollowtide::FrameLoops* frameLoops = &hollowtide::hostFrameLoops();
+    // The parameter cells, found once by the constructor; read by the audio thread.
     const rad::ParamCell* valueCells[hollowtide::kNumParams] = {};
     // Set by whichever thread writes a value cell, after the write; taken by the audio
     // thread, which compares the cells only then.
     std::atomic<bool> cellsWritten{true};
+    // Audio thread only, like the rest below.
     uint32_t seenNormalized[hollowtide::kNumParams] = {};  // the bits of each value cell
     bool settingsStale = true;
     float plainValues[hollowtide::kNumParams] = {};

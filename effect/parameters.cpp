@@ -59,6 +59,7 @@ HOLLOWTIDE::HOLLOWTIDE()
     sendsMidi = false;
     latencySamples = hollowtide::kLimiterDelay;
     tailSamples = 0;
+    writesEveryOutputFrame = true;
 
     addParameter(floatParam("output", "Output", "dB", -24.0f, 6.0f, 0.0f, "Gain after the pump, before the limiter"));
     addParameter(floatParam("depth", "Depth", "%", 0.0f, 100.0f, 75.0f, "How deep the duck goes"));

@@ -26,9 +26,9 @@ void HOLLOWTIDE::prepare(double rate, int32_t)
 {
     currentSampleRate = rate > 0.0 ? rate : 44100.0;
     const float glideCoef = onePoleCoef(static_cast<float>(currentSampleRate) * kGlideSeconds);
-    pumpCoef = glideCoef;
-    outputCoef = glideCoef;
-    limiterMixCoef = glideCoef;
+    chunk.pumpCoef = glideCoef;
+    chunk.outputCoef = glideCoef;
+    chunk.limiterMixCoef = glideCoef;
     lastSmoothingMs = -1.0f;
     settingsStale = true;
     reset();
@@ -37,10 +37,10 @@ void HOLLOWTIDE::prepare(double rate, int32_t)
 void HOLLOWTIDE::reset()
 {
     clockPosition = 0.0;
-    w1Limiter.reset();
-    pumpGain = 1.0f;
-    outputGain = outputTarget = decibelsToGain(getParameterPlain(kOutput));
-    limiterMix = limiterMixTarget = switchTarget(getParameterPlain(kLimiter));
+    chunk.limiter.reset();
+    chunk.pumpGain = 1.0f;
+    chunk.outputGain = chunk.outputTarget = decibelsToGain(getParameterPlain(kOutput));
+    chunk.limiterMix = chunk.limiterMixTarget = switchTarget(getParameterPlain(kLimiter));
     lastSmoothingMs = -1.0f;
 }
 
@@ -83,20 +83,15 @@ void HOLLOWTIDE::refreshSettings()
 
     outputTargetSetting = decibelsToGain(plainValues[kOutput]);
     limiterMixSetting = switchTarget(plainValues[kLimiter]);
-    w1Limiter.configure(plainValues[kThreshold], plainValues[kCeiling], plainValues[kRelease], currentSampleRate);
-}
-
-void HOLLOWTIDE::useFrameLoops(const FrameLoops& loops)
-{
-    frameLoops = &loops;
-    w1Limiter.frameLoops = &loops;
+    chunk.limiter.configure(plainValues[kThreshold], plainValues[kCeiling], plainValues[kRelease], currentSampleRate);
 }
 
 void HOLLOWTIDE::process(rad::ProcessContext& context)
 {
+    refreshSettings();
     const PumpBlock pump = beginPumpBlock(context);
-    outputTarget = outputTargetSetting;
-    limiterMixTarget = limiterMixSetting;
+    chunk.outputTarget = outputTargetSetting;
+    chunk.limiterMixTarget = limiterMixSetting;
 
     float** const inputs = context.inputs;
     const float* const inLeft = inputs != nullptr && context.numInputs >= 1 ? inputs[0] : nullptr;
@@ -107,7 +102,7 @@ void HOLLOWTIDE::process(rad::ProcessContext& context)
 
     for (int32_t start = 0; start < context.numSamples; start += kMaxChunk) {
         const int32_t count = context.numSamples - start < kMaxChunk ? context.numSamples - start : kMaxChunk;
-        frameLoops->effectChunk(*this, pump, inLeft, inRight, outLeft, outRight, start, count);
+        frameLoops->effectChunk(chunk, pump, inLeft, inRight, outLeft, outRight, start, count);
     }
 
     advancePumpClock(pump, context);

@@ -1,16 +1,16 @@
 #include <cmath>
 
+#include "effect/exact_fma.h"
 #include "effect/hollowtide.h"
 
 using namespace hollowtide;
 
 PumpBlock HOLLOWTIDE::beginPumpBlock(const rad::ProcessContext& context)
 {
-    refreshSettings();
     // The exponential runs only when "smoothing" has moved.
     const float smoothingMs = plainValues[kSmoothing];
     if (smoothingMs != lastSmoothingMs) {
-        pumpCoef = onePoleCoef(smoothingMs * 0.001f * static_cast<float>(currentSampleRate));
+        chunk.pumpCoef = onePoleCoef(smoothingMs * 0.001f * static_cast<float>(currentSampleRate));
         lastSmoothingMs = smoothingMs;
     }
 
@@ -25,6 +25,18 @@ PumpBlock HOLLOWTIDE::beginPumpBlock(const rad::ProcessContext& context)
 void HOLLOWTIDE::advancePumpClock(const PumpBlock& pump, const rad::ProcessContext& context)
 {
     if (context.isPlaying || getParameterPlain(kRunStopped) >= 0.5f) {
-        clockPosition = std::fma(static_cast<double>(context.numSamples), pump.quarterNotesPerFrame, pump.startPosition);
+        const double frames = static_cast<double>(context.numSamples);
+#if defined(__aarch64__)
+        clockPosition = __builtin_fma(frames, pump.quarterNotesPerFrame, pump.startPosition);
+#else
+        // The C library's fma is a call here; the exact arithmetic gives its bits inline,
+        // cheapest with the step split for the block lengths that hosts use.
+        if (context.numSamples < kSplitStepFrames) {
+            const SplitFactor step = splitFactor(pump.quarterNotesPerFrame);
+            clockPosition = sumOfExactProduct(pump.startPosition, frames * step.high, frames * step.low);
+        } else {
+            clockPosition = exactFma(frames, pump.quarterNotesPerFrame, pump.startPosition);
+        }
+#endif
     }
 }

@@ -30,14 +30,6 @@ struct PumpBlock {
     int32_t shape;
     float points[kNumCurvePoints];
     bool active;
-
-    // Raw gain of frame n of the block.
-    float rawGain(int32_t n) const
-    {
-        float gain;
-        hostFrameLoops().pumpGains(*this, n, 1, &gain);
-        return gain;
-    }
 };
 
 // Host tempo as the pump uses it: a usable value clamped to 20..400 BPM, else 120.

@@ -42,26 +42,4 @@ void W1Limiter::configure(float thresholdDb, float ceilingDb, float releaseMs, d
     releaseCoef = static_cast<float>(std::pow(0.1, 1.0 / (sampleRate * (static_cast<double>(releaseMs) * 0.001))));
 }
 
-void W1Limiter::processChunk(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
-                             float* delayedLeft, float* delayedRight, int32_t count)
-{
-    if (beginChunk()) {
-        processGliding(leftIn, rightIn, limitedLeft, limitedRight, delayedLeft, delayedRight, count);
-    } else {
-        processConstant(leftIn, rightIn, limitedLeft, limitedRight, delayedLeft, delayedRight, count);
-    }
-}
-
-void W1Limiter::processConstant(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
-                                float* delayedLeft, float* delayedRight, int32_t count)
-{
-    frameLoops->limiterChunk(*this, false, leftIn, rightIn, limitedLeft, limitedRight, delayedLeft, delayedRight, count);
-}
-
-void W1Limiter::processGliding(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
-                               float* delayedLeft, float* delayedRight, int32_t count)
-{
-    frameLoops->limiterChunk(*this, true, leftIn, rightIn, limitedLeft, limitedRight, delayedLeft, delayedRight, count);
-}
-
 }  // namespace hollowtide

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "effect/frame_loops.h"
 
 namespace hollowtide {
 
@@ -31,7 +30,6 @@ struct W1Limiter {
     float glideInputScale;
     float glideOutputScale;
     int32_t position;
-    const FrameLoops* frameLoops = &hostFrameLoops();
 
     // Back to the state of a fresh start: silent delay lines, empty sums, unity envelope,
     // and glide values that the next chunk takes over from the targets at once.
@@ -47,14 +45,6 @@ struct W1Limiter {
         }
         return glideInputScale != inputScale || glideOutputScale != outputScale;
     }
-    // One chunk of count (1..kMaxChunk) frames: glides when a target has moved since the
-    // glide values were last settled, else runs with the targets as they stand.
-    void processChunk(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
-                      float* delayedLeft, float* delayedRight, int32_t count);
-    void processConstant(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
-                         float* delayedLeft, float* delayedRight, int32_t count);
-    void processGliding(const float* leftIn, const float* rightIn, float* limitedLeft, float* limitedRight,
-                        float* delayedLeft, float* delayedRight, int32_t count);
 };
 
 }  // namespace hollowtide

@@ -54,7 +54,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
 
     if (hostHooks.readTransport != nullptr) hostHooks.readTransport(hostHooks.host, context);
 
-    if (outputs != nullptr) {
+    if (outputs != nullptr && !writesEveryOutputFrame) {
         for (int32_t c = 0; c < numOutputs; ++c) {
             float* buffer = outputs[c];
             if (buffer == nullptr || isInputBuffer(inputs, numInputs, buffer)) continue;

@@ -12,8 +12,16 @@ namespace rad {
 
 class FlushToZeroScope {
 public:
-    FlushToZeroScope() : saved(read()) { write(saved | kFlushBits); }
-    ~FlushToZeroScope() { write(saved); }
+    // The register is written only when flushing is not on already: hosts that keep it on
+    // are spared two writes a block.
+    FlushToZeroScope() : saved(read())
+    {
+        if ((saved & kFlushBits) != kFlushBits) write(saved | kFlushBits);
+    }
+    ~FlushToZeroScope()
+    {
+        if ((saved & kFlushBits) != kFlushBits) write(saved);
+    }
     FlushToZeroScope(const FlushToZeroScope&) = delete;
     FlushToZeroScope& operator=(const FlushToZeroScope&) = delete;
 

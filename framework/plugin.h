@@ -80,6 +80,8 @@ public:
 
     // Set by the adapter when it creates the plug-in, before any other thread sees it.
     HostHooks hostHooks;
+    // The descriptor, from here to paramLockGroups: filled by the constructor and fixed
+    // after it, so any thread reads it.
     const char* name = "";
     const char* vendor = "";
     uint32_t uniqueId = 0;
@@ -91,6 +93,12 @@ public:
     bool sendsMidi = false;
     int32_t latencySamples = 0;
     int32_t tailSamples = 0;
+    // Whether process writes every frame of every output it is given: the block driver then
+    // does not clear them first.
+    bool writesEveryOutputFrame = false;
+    // Of the parameter table and the programs, only the value cells change after the
+    // constructor: a cell is written by whichever thread sets a parameter and read by the
+    // audio thread.
     std::vector<ParamInfo> params;
     std::vector<std::unique_ptr<ParamCell>> paramValues;
     std::vector<Program> programs;
@@ -101,6 +109,8 @@ public:
     int32_t mpePitchBendRangeParam = -1;
     int32_t lockParam2 = -1;
     std::vector<uint8_t> paramLockGroups;
+    // The thread of the host's program requests only (the dispatcher's); never the audio
+    // thread.
     int32_t currentProgram = 0;
     // The audio setup: written by the dispatcher's thread (and maxBlockSize raised, prepared
     // set by the audio thread), read by the audio thread at the start of every block. A
@@ -109,9 +119,14 @@ public:
     std::atomic<int32_t> maxBlockSize{128};
     std::atomic<bool> prepared{false};
     std::atomic<bool> resetPending{false};
+    // Any thread that saves state: the buffers guard themselves.
     ChunkBuffers chunkBuffers;
+    // The thread of the tools' describe request only.
     std::string descriptorText;
 
+    // The MIDI queues. The input queue is written by the adapter between blocks and read by
+    // the audio thread during one; the output queue belongs to the audio thread, which
+    // hands it to the host at the block's end.
     MidiEvent midiInput[kMaxMidiEvents] = {};
     int32_t midiInputCount = 0;
     // Room for the merge sort of the input queue (audio thread only).
@@ -122,5 +137,9 @@ public:
 private:
     void storeNormalized(int32_t index, float value);
 };
+
+// The effect that this library is built around, made anew: the one place where an adapter
+// or tool gets its plug-in. The effect defines it.
+std::unique_ptr<Plugin> createPlugin();
 
 }  // namespace rad

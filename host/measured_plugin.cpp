@@ -41,6 +41,8 @@ bool parseSignal(const std::string& name, Signal& signal)
     else if (name == "tone") signal = Signal::QuietTone;
     else if (name == "silence") signal = Signal::Silence;
     else if (name == "decay") signal = Signal::Decay;
+    else if (name == "hot") signal = Signal::Hot;
+    else if (name == "denormal") signal = Signal::Denormal;
     else return false;
     return true;
 }
@@ -141,6 +143,16 @@ Buffers::Buffers(Signal kind, int32_t frames)
             break;
         case Signal::Silence:
             left[n] = right[n] = 0.0f;
+            break;
+        case Signal::Hot:
+            // Noise 18 dB over full scale: the limiter works on every frame.
+            left[n] = 8.0f * full(generator);
+            right[n] = 8.0f * full(generator);
+            break;
+        case Signal::Denormal:
+            // Noise of subnormal samples only.
+            left[n] = 1e-39f * full(generator);
+            right[n] = 1e-39f * full(generator);
             break;
         }
     }

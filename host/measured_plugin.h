@@ -16,9 +16,9 @@ namespace measuring {
 constexpr double kSampleRate = 48000.0;
 constexpr double kTempo = 120.0;
 
-enum class Signal { Noise, QuietTone, Silence, Decay };
+enum class Signal { Noise, QuietTone, Silence, Decay, Hot, Denormal };
 
-// Parses "noise", "tone", "silence" or "decay"; false for anything else.
+// Parses "noise", "tone", "silence", "decay", "hot" or "denormal"; false for anything else.
 bool parseSignal(const std::string& name, Signal& signal);
 
 class Plugin {

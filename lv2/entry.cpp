@@ -5,7 +5,7 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
-#include "effect/hollowtide.h"
+#include "framework/plugin.h"
 #include "lv2/instance.h"
 
 namespace lv2 {
@@ -27,7 +27,7 @@ Instance& instanceOf(LV2_Handle handle) { return *static_cast<Instance*>(handle)
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
 {
     try {
-        return new Instance(std::make_unique<HOLLOWTIDE>(), rate, findUridMap(features));
+        return new Instance(rad::createPlugin(), rate, findUridMap(features));
     } catch (...) {
         return nullptr;
     }

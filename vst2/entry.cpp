@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "effect/hollowtide.h"
+#include "framework/plugin.h"
 #include "vst2/adapter.h"
 #include "vst2/host_link.h"
 
@@ -63,7 +63,7 @@ extern "C" vst2::AEffect* VSTPluginMain(vst2::HostCallback audioMaster)
         if (audioMaster != nullptr && audioMaster(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) {
             return nullptr;
         }
-        rad::Plugin* plugin = new HOLLOWTIDE();
+        rad::Plugin* plugin = rad::createPlugin().release();
         auto* instance = static_cast<vst2::Instance*>(std::calloc(1, sizeof(vst2::Instance)));
         if (instance == nullptr) {
             delete plugin;

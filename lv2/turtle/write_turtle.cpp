@@ -4,12 +4,13 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "effect/factory_presets.h"
-#include "effect/hollowtide.h"
 #include "effect/version.h"
+#include "framework/plugin.h"
 #include "lv2/ports.h"
 
 namespace {
@@ -294,11 +295,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    const HOLLOWTIDE plugin;
+    const std::unique_ptr<rad::Plugin> plugin = rad::createPlugin();
     std::ostringstream description;
-    if (!pluginTurtle(plugin, description)) return 1;
+    if (!pluginTurtle(*plugin, description)) return 1;
     std::ostringstream presets;
-    presetsTurtle(plugin, presets);
+    presetsTurtle(*plugin, presets);
     const bool ok = writeFile(folder + "/hollowtide.ttl", description.str()) &&
                     writeFile(folder + "/presets.ttl", presets.str()) &&
                     writeFile(folder + "/manifest.ttl", manifestTurtle(argv[2]));

@@ -47,6 +47,20 @@ T fromBits(Bits bits)
 struct Checker {
     int failures = 0;
 
+    // A whole frame number below 2^26 times a split step, plus a position.
+    void checkSplit(int32_t frame, double step, double position)
+    {
+        const double n = static_cast<double>(frame);
+        const double want = std::fma(n, step, position);
+        const hollowtide::SplitFactor split = hollowtide::splitFactor(step);
+        const double got = hollowtide::sumOfExactProduct(position, n * split.high, n * split.low);
+        if (bitsOf(want) == bitsOf(got)) return;
+        if (++failures <= 5) {
+            ADD_FAILURE() << std::hexfloat << "fma(" << n << ", " << step << ", " << position << ") = " << want
+                          << ", from the split step " << got;
+        }
+    }
+
     void check(float a, float b, float c)
     {
         const float want = fmaf(a, b, c);
@@ -160,6 +174,30 @@ TEST(ExactFma, DoubleBreaksRoundingTiesAsTheExactSumDoes)
             checker.check(a, -sign * b, sign * f);
             checker.check(sign * a, b, sign * std::nextafter(f, INFINITY));
         }
+    }
+    EXPECT_EQ(checker.failures, 0);
+}
+
+// The split step's multiply-add, for frame numbers below 2^26: random steps and positions,
+// positions that cancel the product, and sums that land next to a rounding tie.
+TEST(ExactFma, SplitStepAgreesWithTheLibraryForFramesBelow2To26)
+{
+    std::mt19937_64 random(5);
+    std::uniform_int_distribution<int32_t> frames(0, (1 << 26) - 1);
+    std::uniform_int_distribution<int32_t> small(0, 300);
+    Checker checker;
+    for (int i = 0; i < kRandomCases / 2; ++i) {
+        const int32_t frame = i % 4 == 0 ? small(random) : frames(random);
+        const double step = moderateDouble(random);
+        checker.checkSplit(frame, step, moderateDouble(random));
+        const double product = static_cast<double>(frame) * step;
+        checker.checkSplit(frame, step, -product * (1.0 + std::ldexp(static_cast<double>(i % 9) - 4.0, -52)));
+        // The product about half an ulp of the position, a hair either side of the tie.
+        const double position = std::fabs(moderateDouble(random));
+        const double halfUlp = std::ldexp(std::nextafter(position, INFINITY) - position, -1);
+        const double nearTie = halfUlp * (1.0 + std::ldexp(static_cast<double>(i % 5) - 2.0, -50));
+        const int32_t nonZero = frame > 0 ? frame : 1;
+        checker.checkSplit(nonZero, nearTie / nonZero, i % 2 == 0 ? position : -position);
     }
     EXPECT_EQ(checker.failures, 0);
 }

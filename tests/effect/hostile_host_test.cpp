@@ -127,7 +127,7 @@ TEST(HostileHost, AnyTimeInfoGivesFiniteOutputAndNormalPlayAfterwards)
                 rig.stop(120.0);
                 rig.block(left.data(), right.data(), outLeft.data(), outRight.data(), 256);
                 ASSERT_NO_FATAL_FAILURE(expectSane(outLeft, outRight, 256, what));
-                ASSERT_TRUE(std::isfinite(rig.effect.pumpGain));
+                ASSERT_TRUE(std::isfinite(rig.effect.chunk.pumpGain));
                 const std::vector<float> played = playSanely(rig, left, right, what);
                 ASSERT_NO_FATAL_FAILURE(expectRecovered(played, reference, what));
             }

@@ -74,7 +74,7 @@ TEST(Processing, LimiterOffGivesTheDelayedSafeSampleExactly)
         rig.play(120.0, 0.0);
         Stereo out{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
         rig.block(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 3000);
-        EXPECT_EQ(rig.effect.limiterMix, 0.0f);
+        EXPECT_EQ(rig.effect.chunk.limiterMix, 0.0f);
         rig.set(kOutput, 4.0f);  // the output gain now glides
         rig.block(in.left.data() + 3000, in.right.data() + 3000, out.left.data() + 3000, out.right.data() + 3000, 9000);
         return out;
@@ -194,7 +194,7 @@ TEST(Processing, OneOutputChannelGetsTheLeftResultAndNothingElseIsWritten)
     // No output array at all: the state still advances.
     float* inputs[2] = {const_cast<float*>(in.left.data()), const_cast<float*>(in.right.data())};
     rig.effect.processBlock(inputs, nullptr, 700);
-    EXPECT_EQ(rig.effect.w1Limiter.position, 1400 % 64);
+    EXPECT_EQ(rig.effect.chunk.limiter.position, 1400 % 64);
 }
 
 TEST(Processing, InPlaceBuffersGiveTheSameResultAsSeparateOnes)
@@ -225,7 +225,7 @@ TEST(Processing, ThresholdChangeBetweenBlocksGlidesInThenHolds)
     const Stereo in{std::vector<float>(frames, 0.05f), std::vector<float>(frames, 0.05f)};
     Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
     rig.block(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 1000);
-    const W1Limiter& limiter = rig.effect.w1Limiter;
+    const W1Limiter& limiter = rig.effect.chunk.limiter;
     EXPECT_EQ(limiter.glideInputScale, limiter.inputScale);
     rig.set(kThreshold, -12.0f);
     for (size_t offset = 1000; offset < frames; offset += 500) {
@@ -256,9 +256,9 @@ TEST(Processing, LimiterSwitchCrossfadesWithA5MillisecondConstantAndKeepsTheDela
     rig.set(kLimiter, 0.0f);
     rig.block(ramp.data() + 1000, ramp.data() + 1000, out.left.data() + 1000, out.right.data() + 1000, 221);
     // 5 ms at 44100 Hz is 220.5 frames.
-    EXPECT_NEAR(rig.effect.limiterMix, std::exp(-221.0f / 220.5f), 2e-4f);
+    EXPECT_NEAR(rig.effect.chunk.limiterMix, std::exp(-221.0f / 220.5f), 2e-4f);
     rig.block(ramp.data() + 1221, ramp.data() + 1221, out.left.data() + 1221, out.right.data() + 1221, 3779);
-    EXPECT_EQ(rig.effect.limiterMix, 0.0f);
+    EXPECT_EQ(rig.effect.chunk.limiterMix, 0.0f);
     const float limited = std::pow(10.0f, -0.05f);
     for (size_t n = kDelay; n < frames; ++n) {
         const float ratio = out.left[n] / ramp[n - kDelay];
@@ -277,16 +277,16 @@ TEST(Processing, OutputGainGlidesToItsTarget)
     rig.stop(120.0);
     std::vector<float> silence(4000, 0.0f), out(4000);
     rig.block(silence.data(), silence.data(), out.data(), out.data(), 100);
-    EXPECT_EQ(rig.effect.outputGain, 1.0f);
+    EXPECT_EQ(rig.effect.chunk.outputGain, 1.0f);
     rig.set(kOutput, 6.0f);
     rig.block(silence.data(), silence.data(), out.data(), out.data(), 4000);
-    EXPECT_NEAR(rig.effect.outputTarget, std::pow(10.0, 0.3), 1e-6);
-    EXPECT_NEAR(rig.effect.outputGain, rig.effect.outputTarget, 2e-5f);
+    EXPECT_NEAR(rig.effect.chunk.outputTarget, std::pow(10.0, 0.3), 1e-6);
+    EXPECT_NEAR(rig.effect.chunk.outputGain, rig.effect.chunk.outputTarget, 2e-5f);
 
     // A reset takes the value at once.
     rig.effect.resetPending = true;
     rig.block(silence.data(), silence.data(), out.data(), out.data(), 1);
-    EXPECT_EQ(rig.effect.outputGain, rig.effect.outputTarget);
+    EXPECT_EQ(rig.effect.chunk.outputGain, rig.effect.chunk.outputTarget);
 }
 
 TEST(Processing, ResetSilencesTheDelayAndRestartsTheClock)
@@ -314,11 +314,11 @@ TEST(Processing, UnusableSampleRatesFallBackTo44100)
         std::vector<float> silence(64), out(64);
         rig.block(silence.data(), silence.data(), out.data(), out.data(), 64);
         EXPECT_EQ(rig.effect.currentSampleRate, 44100.0);
-        EXPECT_EQ(rig.effect.outputCoef, reference.outputCoef);
-        EXPECT_EQ(rig.effect.limiterMixCoef, reference.limiterMixCoef);
-        EXPECT_NEAR(reference.outputCoef, 1.0 - std::exp(-1.0 / 220.5), 2e-7);
+        EXPECT_EQ(rig.effect.chunk.outputCoef, reference.chunk.outputCoef);
+        EXPECT_EQ(rig.effect.chunk.limiterMixCoef, reference.chunk.limiterMixCoef);
+        EXPECT_NEAR(reference.chunk.outputCoef, 1.0 - std::exp(-1.0 / 220.5), 2e-7);
         // "smoothing" 2 ms: 88.2 frames.
-        EXPECT_NEAR(rig.effect.pumpCoef, 1.0 - std::exp(-1.0 / 88.2), 2e-7);
-        EXPECT_NEAR(rig.effect.w1Limiter.releaseCoef, std::pow(0.1, 1.0 / (44100.0 * 0.12)), 1e-7);
+        EXPECT_NEAR(rig.effect.chunk.pumpCoef, 1.0 - std::exp(-1.0 / 88.2), 2e-7);
+        EXPECT_NEAR(rig.effect.chunk.limiter.releaseCoef, std::pow(0.1, 1.0 / (44100.0 * 0.12)), 1e-7);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,15 +15,49 @@ namespace {
 
 constexpr float kDefaultPoints[kNumCurvePoints] = {0.0f, 0.04f, 0.16f, 0.40f, 0.70f, 0.91f, 1.0f, 1.0f};
 
-// The frame loops' own curve and smoothing step, as this processor runs them.
-float curveValue(int32_t shape, const float (&points)[kNumCurvePoints], float u)
+// The raw gain of frame n of the block through the pump loop that ships: a smoother
+// coefficient of 1 lands on every raw gain exactly.
+float rawGain(const PumpBlock& pump, int32_t n)
 {
-    return hostFrameLoops().curveValue(shape, points, u);
+    float gain;
+    hostFrameLoops().pumpTrack(pump, 1.0f, 1.0f, n, 1, &gain);
+    return gain;
 }
 
+// A block whose cycle of one quarter note starts at 0 and has no hold, recovers over the
+// whole cycle and ducks fully: at position u its gain is 1 - (1 - curve(u)), the curve
+// itself wherever 1 - curve(u) is exact.
+PumpBlock curveBlock(int32_t shape, const float (&points)[kNumCurvePoints], float u)
+{
+    PumpBlock pump = {};
+    pump.cycleLength = 1.0;
+    pump.cycleReciprocal = 1.0;
+    pump.cycleIsPowerOfTwo = true;
+    // The last position of a cycle is as close to its end as a position gets.
+    pump.startPosition = u >= 1.0f ? 0.9999999999 : static_cast<double>(u);
+    pump.recoverySpan = 1.0f;
+    pump.duckFactor = -1.0f;
+    pump.shape = shape;
+    std::copy(std::begin(points), std::end(points), pump.points);
+    pump.active = true;
+    return pump;
+}
+
+float curveValue(int32_t shape, const float (&points)[kNumCurvePoints], float u)
+{
+    return rawGain(curveBlock(shape, points, u), 0);
+}
+
+// One smoother step of the pump loop towards a raw gain of 0 (a full duck at the cycle
+// start) or 1 (an idle pump).
 float smoothTowards(float g, float target, float coef)
 {
-    return hostFrameLoops().smoothTowards(g, target, coef);
+    EXPECT_TRUE(target == 0.0f || target == 1.0f);
+    PumpBlock pump = curveBlock(0, kDefaultPoints, 0.0f);
+    pump.active = target == 0.0f;
+    float next;
+    hostFrameLoops().pumpTrack(pump, g, coef, 0, 1, &next);
+    return next;
 }
 
 rad::ProcessContext playingAt(double position, double tempo = 120.0)
@@ -38,7 +73,11 @@ rad::ProcessContext playingAt(double position, double tempo = 120.0)
 
 struct PreparedEffect {
     explicit PreparedEffect(double rate = 44100.0) { effect.prepare(rate, 128); }
-    PumpBlock at(double position) { return effect.beginPumpBlock(playingAt(position)); }
+    PumpBlock at(double position)
+    {
+        effect.refreshSettings();
+        return effect.beginPumpBlock(playingAt(position));
+    }
     HOLLOWTIDE effect;
 };
 
@@ -99,10 +138,10 @@ TEST(PumpGain, DefaultCycleHoldsThenRecoversAlongTheSmoothstep)
 {
     PreparedEffect prepared;
     const PumpBlock pump = prepared.at(0.0);
-    EXPECT_EQ(pump.rawGain(0), 0.25f);
+    EXPECT_EQ(rawGain(pump, 0), 0.25f);
     for (int32_t n = 0; n < 22050 + 2000; ++n) {
         const double x = std::fmod(n / 22050.0, 1.0);
-        const float g = pump.rawGain(n);
+        const float g = rawGain(pump, n);
         if (x < 0.0799) {
             ASSERT_EQ(g, 0.25f) << n;
         } else if (x > 0.7701) {
@@ -127,7 +166,7 @@ TEST(PumpGain, CyclePositionWrapsAndSnapsToTheCycleStart)
     PreparedEffect prepared;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
-        EXPECT_EQ(prepared.at(c.position).rawGain(0), c.gain);
+        EXPECT_EQ(rawGain(prepared.at(c.position), 0), c.gain);
     }
 }
 
@@ -147,9 +186,9 @@ TEST(PumpGain, DepthAndMixSetTheDuck)
             prepared.effect.setParameterPlain(kMix, c.mix);
             prepared.effect.setParameterPlain(kShape, static_cast<float>(shape));
             const PumpBlock pump = prepared.at(0.0);
-            EXPECT_EQ(pump.rawGain(0), c.heldGain);
-            EXPECT_EQ(pump.rawGain(1000), c.heldGain);  // x = 0.045, inside the 8 % hold
-            const float recovering = pump.rawGain(8000);
+            EXPECT_EQ(rawGain(pump, 0), c.heldGain);
+            EXPECT_EQ(rawGain(pump, 1000), c.heldGain);  // x = 0.045, inside the 8 % hold
+            const float recovering = rawGain(pump, 8000);
             if (c.heldGain == 1.0f) EXPECT_EQ(recovering, 1.0f);
             else EXPECT_GT(recovering, c.heldGain);
         }
@@ -164,9 +203,9 @@ TEST(PumpGain, EveryRateStartsItsCycleOnItsNoteLength)
         PreparedEffect prepared;
         prepared.effect.setParameterPlain(kRate, static_cast<float>(rate));
         const double length = lengths[rate];
-        EXPECT_EQ(prepared.at(length).rawGain(0), 0.25f);
-        EXPECT_EQ(prepared.at(5.0 * length).rawGain(0), 0.25f);
-        const float halfway = prepared.at(length * 1.5).rawGain(0);
+        EXPECT_EQ(rawGain(prepared.at(length), 0), 0.25f);
+        EXPECT_EQ(rawGain(prepared.at(5.0 * length), 0), 0.25f);
+        const float halfway = rawGain(prepared.at(length * 1.5), 0);
         EXPECT_GT(halfway, 0.25f);
         EXPECT_LT(halfway, 1.0f);
     }
@@ -178,10 +217,10 @@ TEST(PumpGain, PhaseShiftsTheCycleAgainstTheBeat)
     PreparedEffect shifted;
     shifted.effect.setParameterPlain(kPhase, 25.0f);
     // The shifted cycle starts where 0.25 + position is whole: at 0.75 quarter notes.
-    EXPECT_EQ(shifted.at(0.75).rawGain(0), 0.25f);
+    EXPECT_EQ(rawGain(shifted.at(0.75), 0), 0.25f);
     for (const double position : {0.0, 0.1, 0.3, 0.5, 1.9}) {
         SCOPED_TRACE(position);
-        EXPECT_NEAR(shifted.at(position).rawGain(0), plain.at(position + 0.25).rawGain(0), 1e-6f);
+        EXPECT_NEAR(rawGain(shifted.at(position), 0), rawGain(plain.at(position + 0.25), 0), 1e-6f);
     }
 }
 
@@ -207,7 +246,8 @@ TEST(PumpGain, InactiveBlocksGiveUnity)
         prepared.effect.setParameterPlain(kRunStopped, c.runStopped);
         rad::ProcessContext context = playingAt(0.0);
         context.isPlaying = c.playing;
-        EXPECT_EQ(prepared.effect.beginPumpBlock(context).rawGain(0), c.active ? 0.25f : 1.0f);
+        prepared.effect.refreshSettings();
+        EXPECT_EQ(rawGain(prepared.effect.beginPumpBlock(context), 0), c.active ? 0.25f : 1.0f);
     }
 }
 
@@ -215,7 +255,7 @@ TEST(PumpSmoothing, CoefficientFollowsTheTimeConstantInFrames)
 {
     PreparedEffect prepared;
     prepared.at(0.0);
-    EXPECT_NEAR(prepared.effect.pumpCoef, 1.0 - std::exp(-1.0 / 88.2), 2e-7);
+    EXPECT_NEAR(prepared.effect.chunk.pumpCoef, 1.0 - std::exp(-1.0 / 88.2), 2e-7);
     EXPECT_EQ(prepared.effect.lastSmoothingMs, prepared.effect.getParameterPlain(kSmoothing));
     EXPECT_NEAR(prepared.effect.lastSmoothingMs, 2.0f, 1e-5f);
 
@@ -223,19 +263,19 @@ TEST(PumpSmoothing, CoefficientFollowsTheTimeConstantInFrames)
     PreparedEffect slow(1000.0);
     slow.effect.setParameterPlain(kSmoothing, 0.5f);
     slow.at(0.0);
-    EXPECT_EQ(slow.effect.pumpCoef, 1.0f);
+    EXPECT_EQ(slow.effect.chunk.pumpCoef, 1.0f);
 }
 
 TEST(PumpSmoothing, CoefficientIsComputedOnlyWhenSmoothingChanges)
 {
     PreparedEffect prepared;
     prepared.at(0.0);
-    prepared.effect.pumpCoef = 0.5f;
+    prepared.effect.chunk.pumpCoef = 0.5f;
     prepared.at(0.0);
-    EXPECT_EQ(prepared.effect.pumpCoef, 0.5f);
+    EXPECT_EQ(prepared.effect.chunk.pumpCoef, 0.5f);
     prepared.effect.setParameterPlain(kSmoothing, 10.0f);
     prepared.at(0.0);
-    EXPECT_NEAR(prepared.effect.pumpCoef, 1.0 - std::exp(-1.0 / 441.0), 2e-7);
+    EXPECT_NEAR(prepared.effect.chunk.pumpCoef, 1.0 - std::exp(-1.0 / 441.0), 2e-7);
 }
 
 TEST(PumpSmoothing, StepLandsOnTheTargetWithinOneMillionth)
@@ -340,7 +380,7 @@ TEST(PumpClock, StoppingWithoutRunStoppedGlidesBackToUnityAndHoldsTheClock)
     rig.play(120.0, 0.0);
     rig.block(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 512);  // within the hold
     const double clock = rig.effect.clockPosition;
-    EXPECT_NEAR(rig.effect.pumpGain, 0.25f, 5e-3f);
+    EXPECT_NEAR(rig.effect.chunk.pumpGain, 0.25f, 5e-3f);
     rig.stop(120.0);
     rig.block(in.left.data() + 512, in.right.data() + 512, out.left.data() + 512, out.right.data() + 512, 5488);
     EXPECT_EQ(rig.effect.clockPosition, clock);
@@ -348,5 +388,5 @@ TEST(PumpClock, StoppingWithoutRunStoppedGlidesBackToUnityAndHoldsTheClock)
     EXPECT_GT(out.left[577], out.left[576]);
     for (size_t n = 577; n < out.left.size(); ++n) ASSERT_GE(out.left[n], out.left[n - 1]) << n;
     EXPECT_NEAR(1.0f - out.left[576 + 88], (1.0f - out.left[576]) * std::exp(-1.0f), 2e-3f);
-    EXPECT_NEAR(rig.effect.pumpGain, 1.0f, 3e-6f);
+    EXPECT_NEAR(rig.effect.chunk.pumpGain, 1.0f, 3e-6f);
 }

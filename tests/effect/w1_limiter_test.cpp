@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "effect/frame_loops.h"
 #include "effect/w1_limiter.h"
 #include "tests/effect/effect_rig.h"
 
@@ -25,6 +26,19 @@ W1Limiter makeLimiter(float thresholdDb, float ceilingDb, float releaseMs = 120.
     return limiter;
 }
 
+// One chunk through the limiter loop that ships, its crossfade settled on the limited pair;
+// a copy of the limiter, settled on the delayed pair, gives the delayed input.
+void limitChunk(W1Limiter& limiter, const float* left, const float* right, float* limitedLeft, float* limitedRight,
+                float* delayedLeft, float* delayedRight, int32_t count)
+{
+    static constexpr float kLimited = 1.0f;
+    static constexpr float kDelayed = 0.0f;
+    const hollowtide::FrameLoops& loops = hollowtide::hostFrameLoops();
+    W1Limiter delaying = limiter;
+    loops.limitChunk(delaying, &kDelayed, true, left, right, delayedLeft, delayedRight, count);
+    loops.limitChunk(limiter, &kLimited, true, left, right, limitedLeft, limitedRight, count);
+}
+
 // Runs the signal in chunks of the given sizes, the last size repeating.
 Outputs run(W1Limiter& limiter, const std::vector<float>& left, const std::vector<float>& right,
             const std::vector<int32_t>& sizes = {kMaxChunk})
@@ -36,9 +50,9 @@ Outputs run(W1Limiter& limiter, const std::vector<float>& left, const std::vecto
     for (size_t c = 0; offset < frames; ++c) {
         const auto count =
             static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[std::min(c, sizes.size() - 1)]), frames - offset));
-        limiter.processChunk(left.data() + offset, right.data() + offset, out.limitedLeft.data() + offset,
-                             out.limitedRight.data() + offset, out.delayedLeft.data() + offset,
-                             out.delayedRight.data() + offset, count);
+        limitChunk(limiter, left.data() + offset, right.data() + offset, out.limitedLeft.data() + offset,
+                   out.limitedRight.data() + offset, out.delayedLeft.data() + offset, out.delayedRight.data() + offset,
+                   count);
         offset += static_cast<size_t>(count);
     }
     return out;
@@ -153,7 +167,7 @@ TEST(W1Limiter, MatchesAPlainScanAndPlainSums)
             double refLeft = 0.0, refRight = 0.0;
             reference.frame(left[n], right[n], refLeft, refRight);
             float ll, lr, dl, dr;
-            stepped.processChunk(&left[n], &right[n], &ll, &lr, &dl, &dr, 1);
+            limitChunk(stepped, &left[n], &right[n], &ll, &lr, &dl, &dr, 1);
             ASSERT_EQ(stepped.envelope, reference.envelope) << n;
             const float delayedLeft = n >= 64 ? left[n - 64] : 0.0f;
             const float delayedRight = n >= 64 ? right[n - 64] : 0.0f;
@@ -267,7 +281,7 @@ TEST(W1Limiter, LevelIsTakenFromTheLouderChannel)
         SCOPED_TRACE(testing::Message() << pair[0] << ", " << pair[1]);
         W1Limiter limiter = makeLimiter(-6.0f, 0.0f);
         float ll, lr, dl, dr;
-        limiter.processChunk(&pair[0], &pair[1], &ll, &lr, &dl, &dr, 1);
+        limitChunk(limiter, &pair[0], &pair[1], &ll, &lr, &dl, &dr, 1);
         EXPECT_EQ(limiter.envelope, 1.0f / (0.9f * limiter.inputScale));
     }
 }
@@ -282,7 +296,7 @@ TEST(W1Limiter, ThresholdChangeGlidesThenRunsConstant)
     float cl[kMaxChunk], cr[kMaxChunk], cdl[kMaxChunk], cdr[kMaxChunk];
 
     // The first chunk after reset takes the targets at once.
-    limiter.processChunk(signal.data(), signal.data(), ll, lr, dl, dr, kMaxChunk);
+    limitChunk(limiter, signal.data(), signal.data(), ll, lr, dl, dr, kMaxChunk);
     EXPECT_EQ(limiter.glideInputScale, limiter.inputScale);
     EXPECT_EQ(limiter.glideOutputScale, limiter.outputScale);
 
@@ -291,13 +305,13 @@ TEST(W1Limiter, ThresholdChangeGlidesThenRunsConstant)
     int chunks = 0;
     while (limiter.glideInputScale != limiter.inputScale || limiter.glideOutputScale != limiter.outputScale) {
         ASSERT_LT(chunks, 1000);
-        W1Limiter gliding = limiter;
+        // The same limiter with its glide values on the targets runs them as they stand.
         W1Limiter constant = limiter;
+        constant.glideInputScale = constant.inputScale;
+        constant.glideOutputScale = constant.outputScale;
         const float before = limiter.glideInputScale;
-        limiter.processChunk(signal.data(), signal.data(), ll, lr, dl, dr, kMaxChunk);
-        gliding.processGliding(signal.data(), signal.data(), cl, cr, cdl, cdr, kMaxChunk);
-        ASSERT_EQ(std::vector<float>(ll, ll + kMaxChunk), std::vector<float>(cl, cl + kMaxChunk));
-        constant.processConstant(signal.data(), signal.data(), cl, cr, cdl, cdr, kMaxChunk);
+        limitChunk(limiter, signal.data(), signal.data(), ll, lr, dl, dr, kMaxChunk);
+        limitChunk(constant, signal.data(), signal.data(), cl, cr, cdl, cdr, kMaxChunk);
         ASSERT_NE(std::vector<float>(ll, ll + kMaxChunk), std::vector<float>(cl, cl + kMaxChunk));
         ASSERT_GT(limiter.glideInputScale, before);
         ++chunks;
@@ -306,10 +320,10 @@ TEST(W1Limiter, ThresholdChangeGlidesThenRunsConstant)
     EXPECT_EQ(chunks, 70);
     EXPECT_GT(limiter.inputScale, oldInput);
 
-    W1Limiter constant = limiter;
-    limiter.processChunk(signal.data(), signal.data(), ll, lr, dl, dr, kMaxChunk);
-    constant.processConstant(signal.data(), signal.data(), cl, cr, cdl, cdr, kMaxChunk);
-    EXPECT_EQ(std::vector<float>(ll, ll + kMaxChunk), std::vector<float>(cl, cl + kMaxChunk));
+    // Settled, a chunk leaves the glide values on the targets.
+    limitChunk(limiter, signal.data(), signal.data(), ll, lr, dl, dr, kMaxChunk);
+    EXPECT_EQ(limiter.glideInputScale, limiter.inputScale);
+    EXPECT_EQ(limiter.glideOutputScale, limiter.outputScale);
 }
 
 TEST(W1Limiter, ResetClearsTheDelayAndTheSums)

@@ -180,6 +180,19 @@ TEST(BlockDriver, ClearsOnlyOutputsThatAreNotInputs)
     EXPECT_NO_THROW(plugin.processBlock(nullptr, nullptr, 4));
 }
 
+TEST(BlockDriver, LeavesTheOutputsToAnEffectThatWritesEveryFrame)
+{
+    DrivenPlugin plugin;
+    plugin.writesEveryOutputFrame = true;
+    std::vector<std::vector<float>> atStart;
+    plugin.outputsAtStart = &atStart;
+    Buffers separate(4);
+    plugin.processBlock(separate.inputs, separate.outputs, 4);
+    ASSERT_EQ(atStart.size(), 2u);
+    EXPECT_EQ(atStart[0], std::vector<float>(4, 9.0f));
+    EXPECT_EQ(atStart[1], std::vector<float>(4, 9.0f));
+}
+
 TEST(BlockDriver, MidiInputIsSortedClampedAndEmptied)
 {
     DrivenPlugin plugin;

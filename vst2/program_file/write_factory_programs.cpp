@@ -2,10 +2,11 @@
 // the preset's values, as a host that saved the program would have it.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "effect/factory_presets.h"
-#include "effect/hollowtide.h"
+#include "framework/plugin.h"
 #include "vst2/program_file/program_file.h"
 
 int main(int argc, char** argv)
@@ -15,7 +16,8 @@ int main(int argc, char** argv)
         return 2;
     }
     for (const hollowtide::FactoryPreset& preset : hollowtide::kFactoryPresets) {
-        HOLLOWTIDE plugin;
+        const std::unique_ptr<rad::Plugin> made = rad::createPlugin();
+        rad::Plugin& plugin = *made;
         const std::vector<float> values = hollowtide::presetPlainValues(preset, plugin);
         for (size_t i = 0; i < values.size(); ++i) plugin.setParameterPlain(static_cast<int32_t>(i), values[i]);
         vst2::ProgramFile program;
