@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
-#include "host/effect_host.h"
+#include "host/plugin_session.h"
 
 namespace host {
 
@@ -15,10 +16,19 @@ namespace host {
 using FrameReader = std::function<int64_t(float* interleaved, int64_t frames)>;
 using FrameWriter = std::function<void(const float* interleaved, int64_t frames)>;
 
+// Something done to the plug-in before the frame `frame` (counted from the first frame
+// of the input) is processed: the block is split there.
+struct TimedChange {
+    int64_t frame = 0;
+    std::function<void()> apply;
+};
+
 // Renders frames frames of a mono or stereo signal. A mono signal feeds both inputs of a
-// stereo effect and comes back as the mean of its two outputs. Throws Failure when the
-// effect's pins cannot carry the signal, or when a signal ends the work (see interruption.h).
-void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameReader& read,
-                   const FrameWriter& write, const std::function<void(int64_t done)>& progress);
+// stereo effect and comes back as the mean of its two outputs. Changes, sorted by frame,
+// are applied at their frames. Throws Failure when the effect's pins cannot carry the
+// signal, or when a signal ends the work (see interruption.h).
+void renderAligned(PluginSession& plugin, int channels, int64_t frames, const FrameReader& read,
+                   const FrameWriter& write, const std::function<void(int64_t done)>& progress,
+                   const std::vector<TimedChange>& changes = {});
 
 }  // namespace host

@@ -68,8 +68,9 @@ Rendered renderSetting(const PluginLibrary& library, const std::vector<float>& i
     rendered.samples.reserve(input.size());
     size_t position = 0;
     const int64_t frames = static_cast<int64_t>(input.size() / 2);
+    PluginSession session = vst2Session(host);
     renderAligned(
-        host, 2, frames,
+        session, 2, frames,
         [&](float* interleaved, int64_t count) {
             const size_t taken = std::min(input.size() - position, static_cast<size_t>(count) * 2);
             std::copy_n(input.begin() + static_cast<ptrdiff_t>(position), taken, interleaved);

@@ -40,7 +40,8 @@ int main(int argc, char** argv)
     std::string plugin;
     const std::string pluginHelp =
         "the plug-in: a library's path, or a name searched in VST_PATH, ~/.vst, /usr/lib/vst, /usr/local/lib/vst "
-        "(default: the HOLLOW TIDE beside this program, then the installed one)";
+        "and the LV2 path; an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside this program, "
+        "then the installed one)";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;
@@ -74,6 +75,11 @@ int main(int argc, char** argv)
     render->add_option("--set", options.settings,
                        "set a parameter by index, id or name: a number, optionally with its unit, or one of its "
                        "labels, e.g. --set rate=1/8 --set \"depth=60 %\" (repeatable; applied last)")
+        ->allow_extra_args(false);
+    render->add_option("--at", options.changes,
+                       "set a parameter at a musical position: BEAT (quarter notes from the song's start, as "
+                       "--start-beat) and ID=TEXT, e.g. --at 16 depth=100 (repeatable; the block is split there)")
+        ->type_name("BEAT ID=TEXT")
         ->allow_extra_args(false);
     render->add_option("--set-normalized", options.normalizedSettings,
                        "set a parameter's host value, 0 to 1, by index, id or name: works with every VST 2.x "

@@ -10,6 +10,21 @@
 
 namespace host {
 
+nlohmann::ordered_json toJson(const Parameter& parameter)
+{
+    nlohmann::ordered_json entry;
+    entry["index"] = parameter.index;
+    entry["id"] = parameter.id;
+    entry["name"] = parameter.name;
+    entry["unit"] = parameter.unit;
+    entry["kind"] = parameter.kind;
+    if (parameter.min) entry["min"] = *parameter.min;
+    if (parameter.max) entry["max"] = *parameter.max;
+    if (parameter.defaultValue) entry["default"] = *parameter.defaultValue;
+    entry["choices"] = parameter.choices;
+    return entry;
+}
+
 namespace {
 
 // Fills in what the descriptor says; a descriptor that does not parse is ignored, as if

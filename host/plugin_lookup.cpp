@@ -1,3 +1,4 @@
+#include "host/lv2_plugin.h"
 #include "host/plugin_lookup.h"
 
 #include <fcntl.h>
@@ -171,7 +172,9 @@ std::optional<std::string> findVstPlugin(const std::string& request)
 std::string locatePlugin(const std::string& request)
 {
     if (!request.empty()) {
+        if (namesLv2Plugin(request)) return request;
         if (const std::optional<std::string> found = findVstPlugin(request)) return *found;
+        if (const std::optional<std::string> uri = findLv2Plugin(request)) return *uri;
         throw Failure(kExitFailed, "no plug-in named '" + request + "' in " + folderList());
     }
     const std::string beside = ownFolder();

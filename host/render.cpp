@@ -13,39 +13,16 @@
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
-#include "host/effect_host.h"
 #include "host/failure.h"
-#include "host/interruption.h"
 #include "host/output_file.h"
 #include "host/output_format.h"
-#include "host/parameters.h"
-#include "host/program_files.h"
+#include "host/plugin_session.h"
 #include "host/progress_bar.h"
+#include "host/timed_settings.h"
 
 namespace host {
 
 namespace {
-
-// --set-normalized first, then --set, each in the order given.
-void applySettings(const EffectHost& host, const RenderOptions& options)
-{
-    if (options.settings.empty() && options.normalizedSettings.empty()) return;
-    const PluginDescription description = describe(host);
-    const OutOfRange outOfRange = options.clamp ? OutOfRange::Clamp : OutOfRange::Refuse;
-    for (const bool normalized : {true, false}) {
-        for (const std::string& setting : normalized ? options.normalizedSettings : options.settings) {
-            const size_t equals = setting.find('=');
-            if (equals == std::string::npos || equals == 0)
-                throw Failure(kExitUsage, normalized ? "--set-normalized " + setting + ": write it as ID=V, e.g. --set-normalized 1=0.6"
-                                                     : "--set " + setting + ": write it as ID=TEXT, e.g. --set depth=60");
-            const Parameter& parameter = findParameter(description.parameters, setting.substr(0, equals));
-            const std::string value = setting.substr(equals + 1);
-            const std::string warning = normalized ? setNormalized(host, parameter, value, outOfRange)
-                                                   : setFromText(host, parameter, value, outOfRange);
-            if (!warning.empty()) std::fprintf(stderr, "hollowtide-host: %s\n", warning.c_str());
-        }
-    }
-}
 
 // e.g. "3:21.5"
 std::string duration(int64_t frames, int sampleRate)
@@ -88,11 +65,13 @@ void render(const RenderOptions& options)
     const OutputFormat format =
         chooseOutputFormat(info.format, info.channels, info.samplerate, options.output, options.format, options.bits);
 
-    PluginLibrary library(options.plugin);
-    EffectHost host(library, info.samplerate, options.blockSize, options.transport);
-    if (!options.stateIn.empty()) loadStateFile(host, options.stateIn);
-    if (!options.preset.empty()) applyPreset(host, options.preset);
-    applySettings(host, options);
+    PluginSession plugin = openPlugin(options.plugin, info.samplerate, options.blockSize, options.transport);
+    if (!options.stateIn.empty()) plugin.loadState(options.stateIn);
+    if (!options.preset.empty()) plugin.applyPreset(options.preset);
+    const OutOfRange outOfRange = options.clamp ? OutOfRange::Clamp : OutOfRange::Refuse;
+    applySettings(plugin, options.normalizedSettings, options.settings, outOfRange);
+    const std::vector<TimedChange> changes =
+        scheduleSettings(plugin, options.changes, options.transport, info.samplerate, outOfRange);
 
     std::optional<OutputFile> stateFile;
     if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);
@@ -101,15 +80,15 @@ void render(const RenderOptions& options)
     {
         ProgressBar progress(info.frames, options.quiet ? ProgressShown::never : options.progress);
         renderAligned(
-            host, info.channels, info.frames,
+            plugin, info.channels, info.frames,
             [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
             [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
-            [&](int64_t done) { progress.update(done); });
+            [&](int64_t done) { progress.update(done); }, changes);
     }
     output.close();
 
     if (stateFile) {
-        const std::vector<char> state = stateFileBytes(host, options.stateOut);
+        const std::vector<char> state = plugin.saveState(options.stateOut);
         if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
         stateFile->write(state.data(), state.size());
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/progress_bar.h"
@@ -20,6 +21,7 @@ struct RenderOptions {
     std::vector<std::string> settings;            // ID=TEXT
     std::vector<std::string> normalizedSettings;  // ID=V, the host value from 0 to 1
     bool clamp = false;                           // values outside a range are clamped, not refused
+    std::vector<std::pair<std::string, std::string>> changes;  // --at BEAT ID=TEXT
     std::string preset;                           // a factory preset's name or a .fxp file
     std::string stateIn;
     std::string stateOut;

@@ -27,12 +27,12 @@ done
 echo "=== sanitize: configure, build and test"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize --parallel "$jobs"
-ctest --preset sanitize --parallel "$jobs" -E 'OtherPlugins|DebianTools' || failed="$failed sanitize"
+ctest --preset sanitize --parallel "$jobs" -E 'OtherPlugins|DebianTools|X42Dpl' || failed="$failed sanitize"
 # Debian's tools load the instrumented library into programs that are not, so the runtime
 # comes first by preloading; a Debian plug-in that our host loads keeps memory of its own
 # at exit, so leaks are not counted here.
 LD_PRELOAD="$(g++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0 \
-  ctest --preset sanitize -R 'OtherPlugins|DebianTools' || failed="$failed sanitize"
+  ctest --preset sanitize -R 'OtherPlugins|DebianTools|X42Dpl' || failed="$failed sanitize"
 
 echo "=== tsan: configure, build and test"
 cmake --preset tsan >/dev/null

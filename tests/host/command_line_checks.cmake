@@ -95,7 +95,8 @@ add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_too
 add_test(NAME ReadmeExamples
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(ReadmeExamples PROPERTIES
-  ENVIRONMENT "${HOST_CHECK_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>" TIMEOUT 1200)
+  ENVIRONMENT "${HOST_CHECK_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
+  TIMEOUT 1200)
 
 add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)
 set_tests_properties(DefaultPluginOfACopiedHost PROPERTIES
