@@ -122,11 +122,15 @@ TEST_F(Progress, OnATerminalAQuickRenderShowsOnlyTheSummary)
 {
     Terminal terminal;
     if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal here";
+    const Clock::time_point started = Clock::now();
     const host_testing::StartedHost host = host_testing::startHost(
         {"render", folder.path("in.wav"), folder.path("out.wav")}, folder.path(""), {"", "", terminal.path()});
     const HostRun run = host_testing::finishHost(host);
+    const double took = std::chrono::duration<double>(Clock::now() - started).count();
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(std::regex_match(terminal.finish(), std::regex("[^\r]*/in\\.wav -> [^\r]*\r\n")));
+    // A loaded machine may stretch the render past the second, and then the bar may show.
+    const std::string bar = took >= 1.0 ? "(\rrendering [^\r]*)*\r +\r" : "";
+    EXPECT_TRUE(std::regex_match(terminal.finish(), std::regex(bar + "[^\r]*/in\\.wav -> [^\r]*\r\n")));
 }
 
 TEST_F(Progress, AskedForItShowsTheShareTheTimeTakenAndTheTimeLeft)
