@@ -1,20 +1,16 @@
 #include "host/aligned_render.h"
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "host/effect_check.h"
 #include "host/failure.h"
+#include "host/interruption.h"
 
 namespace host {
 
 namespace {
-
-volatile std::sig_atomic_t interruptArrived = 0;
-
-void noteInterrupt(int) { interruptArrived = 1; }
 
 void checkPins(const PluginSession& plugin, int channels)
 {
@@ -27,12 +23,6 @@ void checkPins(const PluginSession& plugin, int channels)
 }
 
 }  // namespace
-
-void stopRendersOnInterrupt()
-{
-    std::signal(SIGINT, noteInterrupt);
-    std::signal(SIGTERM, noteInterrupt);
-}
 
 void renderAligned(PluginSession& plugin, int channels, int64_t frames, const FrameReader& read,
                    const FrameWriter& write, const std::function<void(int64_t done)>& progress,
@@ -56,7 +46,7 @@ void renderAligned(PluginSession& plugin, int channels, int64_t frames, const Fr
     bool latencyKnown = false;
     int64_t written = 0;
     while (written < frames) {
-        if (interruptArrived != 0) throw Failure(kExitInterrupted, "interrupted");
+        throwIfInterrupted();
         // Every block is a whole one; past the end of the input it is silence.
         const int64_t got = inputEnded ? 0 : read(interleavedIn.data(), block);
         if (got < block) inputEnded = true;

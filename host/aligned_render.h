@@ -26,13 +26,9 @@ struct TimedChange {
 // Renders frames frames of a mono or stereo signal. A mono signal feeds both inputs of a
 // stereo effect and comes back as the mean of its two outputs. Changes, sorted by frame,
 // are applied at their frames. Throws Failure when the effect's pins cannot carry the
-// signal, or when an interrupt arrives.
+// signal, or when a signal ends the work (see interruption.h).
 void renderAligned(PluginSession& plugin, int channels, int64_t frames, const FrameReader& read,
                    const FrameWriter& write, const std::function<void(int64_t done)>& progress,
                    const std::vector<TimedChange>& changes = {});
-
-// Makes SIGINT and SIGTERM end a render at its next block instead of killing the process,
-// so that it cleans up behind itself.
-void stopRendersOnInterrupt();
 
 }  // namespace host

@@ -14,8 +14,9 @@
 #include "host/failure.h"
 #include "host/level_plot.h"
 #include "host/levels.h"
+#include "host/output_file.h"
+#include "host/output_format.h"
 #include "host/parameters.h"
-#include "host/replacing_file.h"
 
 namespace host {
 
@@ -86,8 +87,10 @@ Rendered renderSetting(const PluginLibrary& library, const std::vector<float>& i
 
 void writeWav(const std::string& path, const std::vector<float>& samples)
 {
-    ReplacingFile file(path);
-    AudioFile audio = AudioFile::write(file.temporaryPath(), static_cast<int>(kSampleRate), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    const int sampleRate = static_cast<int>(kSampleRate);
+    const OutputFormat format = chooseOutputFormat(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sampleRate, path, "", "");
+    OutputFile file(path);
+    AudioFile audio = AudioFile::write(file, sampleRate, 2, format, true);
     audio.writeFrames(samples.data(), static_cast<int64_t>(samples.size() / 2));
     audio.close();
     file.commit();

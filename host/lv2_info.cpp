@@ -160,7 +160,7 @@ void printLv2Info(const std::string& reference, bool asJson, const std::string& 
         rows.push_back({std::to_string(parameter.index), parameter.id, parameter.name,
                         parameter.unit.empty() ? "-" : parameter.unit, parameter.kind, rangeText(parameter, control),
                         parameter.defaultValue ? valueText(control, *parameter.defaultValue) : "-",
-                        valueText(control, lv2.value(k))});
+                        valueText(control, static_cast<double>(lv2.value(k)))});
     }
     info["parameters"] = parameters;
 

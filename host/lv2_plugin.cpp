@@ -286,7 +286,7 @@ void Lv2Plugin::describePorts()
                 LILV_FOREACH (scale_points, i, points) {
                     const LilvScalePoint* point = lilv_scale_points_get(points, i);
                     control.labels.push_back({lilv_node_as_string(lilv_scale_point_get_label(point)),
-                                              lilv_node_as_float(lilv_scale_point_get_value(point))});
+                                              static_cast<double>(lilv_node_as_float(lilv_scale_point_get_value(point)))});
                 }
                 lilv_scale_points_free(points);
             }
@@ -476,7 +476,7 @@ void Lv2Plugin::setPortValue(const char* symbol, void* self, const void* value, 
     if (type == plugin.urids.map(LV2_ATOM__Float) && size == sizeof(float)) {
         float body;
         std::memcpy(&body, value, sizeof body);
-        number = body;
+        number = static_cast<double>(body);
     } else if (type == plugin.urids.map(LV2_ATOM__Double) && size == sizeof(double)) {
         std::memcpy(&number, value, sizeof number);
     } else if (type == plugin.urids.map(LV2_ATOM__Int) && size == sizeof(int32_t)) {

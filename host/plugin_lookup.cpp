@@ -105,8 +105,9 @@ bool answersTo(const std::string& path, const std::string& name)
         effect.dispatch(vst2::effOpen);
         for (const auto& [opcode, longest] : {std::pair{vst2::effGetEffectName, kEffectNameLength},
                                               std::pair{vst2::effGetProductString, kProductTextLength}}) {
+            const int32_t request = opcode;
             const std::string reported =
-                askText([&](void* buffer) { effect.dispatch(opcode, 0, 0, buffer); }, longest);
+                askText([&](void* buffer) { effect.dispatch(request, 0, 0, buffer); }, longest);
             if (!reported.empty() && equalIgnoringCase(reported, name)) return true;
         }
         return false;

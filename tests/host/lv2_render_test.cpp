@@ -60,7 +60,7 @@ Audio signal(int channels, int sampleRate, size_t frames)
 
 Audio render(const ScratchFolder& folder, const std::string& name, const std::vector<std::string>& options)
 {
-    std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path(name)};
+    std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path(name), "--quiet"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const HostRun run = runHost(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
