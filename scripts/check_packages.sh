@@ -133,7 +133,8 @@ render_float() {
   out=$1 plugin=$2
   shift 2
   "$@" render "$scratch/demo-dist/input.wav" "$out" --plugin "$plugin" --bits float \
-    --tempo 131 --block 300 --set rate=1/8T --set shape=Swell --set "W1 Threshold=-9" --set phase=30
+    --tempo 131 --block 300 --set rate=1/8T --set shape=Swell --set "W1 Threshold=-9" --set phase=30 \
+    >>"$scratch/renders.log" 2>&1
 }
 
 # The demo (three settings, 24-bit), a render of the release build's demo loop at another
@@ -145,7 +146,7 @@ render() {
   "$@" demo "$scratch/demo-$name" --plugin "$plugin" >/dev/null || return 1
   render_float "$scratch/render-$name.wav" "$plugin" "$@" || return 1
   "$@" render "$scratch/demo-dist/input.wav" "$scratch/preset-$name.wav" --plugin "$plugin" --bits float \
-    --preset "Triplet Stutter" || return 1
+    --preset "Triplet Stutter" >>"$scratch/renders.log" 2>&1 || return 1
   for file in "$scratch/demo-$name"/*.wav "$scratch/render-$name.wav" "$scratch/preset-$name.wav"; do
     sample_digest "$file"
   done >"$scratch/digests-$name"
@@ -180,7 +181,7 @@ check_renders() {
     fail "$architecture: the packaged hollowtide-host does not find the packaged plug-in by itself"
   # shellcheck disable=SC2046
   render "$architecture" "$root/usr/lib/vst/hollowtide.so" $(emulator "$architecture") "$root/usr/bin/hollowtide-host" ||
-    fail "$architecture: the packaged hollowtide-host does not render through the packaged plug-in"
+    fail "$architecture: the packaged hollowtide-host does not render through the packaged plug-in (see $scratch/renders.log)"
   cmp -s "$scratch/digests-dist" "$scratch/digests-$architecture" ||
     fail "$architecture: the packaged plug-in's output differs from the build machine's release build"
   # The LV2 bundle from the same root, through lilv, gives the VST 2.x build's bits.
