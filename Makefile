@@ -1,4 +1,4 @@
-.PHONY: demo test bench clean
+.PHONY: demo test bench package clean
 
 demo:
 	sh scripts/demo.sh
@@ -8,6 +8,9 @@ test:
 
 bench:
 	sh scripts/bench.sh
+
+package:
+	sh scripts/package.sh
 
 clean:
 	rm -rf build dist

@@ -33,6 +33,7 @@ int main(int argc, char** argv)
                  "and plays the HOLLOW TIDE demo."};
     app.name("hollowtide-host");
     app.set_version_flag("--version", "hollowtide-host " HOLLOWTIDE_VERSION);
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
     app.footer("Exit status: 0 done, 1 a file could not be read or written or the plug-in failed, 2 a bad command "
                "line, 3 not a usable VST 2.x plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM).");

@@ -20,6 +20,12 @@ for preset in native arm64 armv7; do
   fi
 done
 
+# The Debian packages of the three targets, built and checked as users install them.
+echo "=== packages: build and check"
+if ! { sh scripts/package.sh && sh scripts/check_packages.sh; }; then
+  failed="$failed packages"
+fi
+
 # The instrumented native builds: the whole suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the tests of threads under ThreadSanitizer (without address
 # space randomisation, whose large ranges it cannot map on some kernels); and a short run
