@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 .PHONY: demo test bench package clean
 
 demo:

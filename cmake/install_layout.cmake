@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where `cmake --install` puts the products, and under which names.
 # - dist: one flat folder for the README's commands, every target's files side by side, so
 #   the names carry the target (hollowtide-arm64.so, lv2/arm64/hollowtide.lv2/,

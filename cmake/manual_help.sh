@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # help2man runs this as the program that it documents: `manual_help.sh 'HOST' --help`
 # prints HOST's --help-all with every command under a heading of its own (a line "name:"
 # over indented text) in a section COMMANDS; `manual_help.sh 'HOST' --version` is HOST's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/aligned_render.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streams audio through an effect so that the output lines up with the input: the
 // effect's reported latency is cut from the start and its tail is flushed with silence,
 // so exactly as many frames come out as go in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio files through libsndfile, closed at the end of the scope. Reading takes "-" for
 // standard input; writing goes to an OutputFile, through a temporary copy where the
 // container must go back to finish its header and the destination cannot (a pipe).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/demo.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/descriptor_io.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and writes on file descriptors that keep going through short transfers and stop
 // when a signal has ended the work, and unnamed temporary files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What ends a command early: one line for the user and the exit status that goes with it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals that end a render early (INT, TERM, HUP, QUIT, PIPE): each is noted instead
 // of killing the process, so that the work in progress stops at its next check and
 // cleans up behind itself; the exit status is then 128 plus the signal's number.

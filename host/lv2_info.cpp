@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lv2_info.h"
 
 #include <lv2/atom/atom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The info command for an LV2 plug-in: its identity, ports, latency, features, presets and
 // the table of its control inputs with their ranges and scale points.
 #pragma once

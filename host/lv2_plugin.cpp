@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/lv2_plugin.h"
 
 #include <lv2/atom/atom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LV2 plug-ins through lilv: found by URI on the LV2 path (LV2_PATH, else lilv's
 // installed folders) or loaded from their bundle folder, instantiated with a URID map and
 // the block-length options, their ports connected, the transport sent as time:Position

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
 // audio files through it.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an output goes, by what its name is. A regular file, or a name that is not there
 // yet, is written under a temporary name beside it and renamed onto it only when complete,
 // so a failed or interrupted write leaves it as it was. A device, FIFO or socket is

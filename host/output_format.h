@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an output file holds. OUT's extension names the container (.wav .flac .ogg .opus
 // .aiff .aif .w64 .caf .au .mp3, where the installed libsndfile writes it); --format
 // names one too and must agree with it; without either, IN's container is kept. The

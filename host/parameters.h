@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's parameters as the host sees them: names, units and display texts from the
 // dispatcher, and ids, kinds, ranges and choices from the descriptor JSON where the
 // plug-in answers the tool request.

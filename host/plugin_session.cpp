@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/plugin_session.h"
 
 #include "host/effect_check.h"

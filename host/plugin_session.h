@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loaded plug-in of either format as the commands drive it: a plain record of what
 // render and info need, filled by the VST 2.x and the LV2 loader. The closures reach the
 // instance that `instance` keeps alive.

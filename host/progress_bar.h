@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progress line on standard error: a bar, the share done, the time taken and an
 // estimate of what remains. By default it appears on a terminal once the work has taken
 // a second; it can be asked for anywhere, or silenced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/quantizer.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer samples from a float render, each rounded to the nearest step of the output's
 // last bit. For outputs of 16 bits or fewer, TPDF dither (two uniform draws, together
 // spanning one step either way) goes in before the rounding, so that a signal below a

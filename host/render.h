@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render command: one audio file through the plug-in into another, or several into
 // a folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table of text in aligned columns, as info prints its parameters.
 #pragma once
 

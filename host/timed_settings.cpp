@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/timed_settings.h"
 
 #include <algorithm>

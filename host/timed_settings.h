@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter settings from the command line: ID=VALUE now (--set) or at a musical
 // position (--at BEAT ID=VALUE), applied at the frame where the transport reaches it.
 #pragma once

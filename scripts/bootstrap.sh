@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes sure the Debian packages that the three builds and their tests need are here:
 # installs the missing ones when run as root, otherwise names them and stops.
 set -eu

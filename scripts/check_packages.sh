@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the Debian packages that scripts/package.sh built into dist/packages/ as users meet
 # them: lintian; each package's fields and exact file list; then, unpacked into a scratch
 # root, lilv finding the bundle through LV2_PATH, and hollowtide-host rendering through the

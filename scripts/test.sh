@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the plug-in and its tests for every target and runs them all; the ARM test
 # binaries run under qemu-user, which CMake uses as their emulator.
 set -eu

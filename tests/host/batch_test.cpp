@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render IN... --out-dir DIR: each input into the folder under its own name, one line
 // each, going on past a file that fails, with the same care for every output as for one.
 #include <gtest/gtest.h>

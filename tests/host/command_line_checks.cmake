@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks of the built hollowtide-host that CTest starts one process each, by scripts on
 # the build machine: hostile plug-ins of our own making, one library per way of breaking
 # the rules, and the README's examples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // info, demo, --help and --version of the real binary.
 #include <gtest/gtest.h>
 #include <sndfile.h>

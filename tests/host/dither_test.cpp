@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer outputs of 16 bits or fewer get TPDF dither at their last bit: a sine below one
 // step keeps its level and its spectral line, which rounding alone loses; the noise is
 // the same in every render; a render already on the output's grid passes untouched.

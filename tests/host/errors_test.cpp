@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way a render can be refused: one line on standard error, the right exit status,
 // IN and an existing OUT untouched, and no file left behind.
 #include <gtest/gtest.h>

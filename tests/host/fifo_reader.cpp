@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/fifo_reader.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading end of a FIFO, drained on a thread of its own, so that a test can hand the
 // FIFO to the host as a file to write. It never blocks the test: when the host leaves
 // the FIFO alone (or replaces it), finish() still returns, with what arrived.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What render writes, by OUT's name, --format and --bits: the container, the samples and
 // the summary line that says which and why.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/host_process.h"
 
 #include <fcntl.h>

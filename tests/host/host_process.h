@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built hollowtide-host as a user would, under the target's emulator where the
 // tests run under one, and collects what it printed.
 #pragma once

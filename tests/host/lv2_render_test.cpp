@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LV2 plug-ins through the real binary: HOLLOW TIDE's bundle renders the bits of its VST 2.x
 // library under the same settings, presets, transport and --at changes; Debian's x42-dpl comes out
 // aligned with its input; state files round trip; --set reads ports strictly; info shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What render does with every kind of file that OUT or --save-state can name: the exit
 // status, the line on standard error, and afterwards the kind and content of every file
 // involved. A render replaces a regular file only whole, writes devices and FIFOs in

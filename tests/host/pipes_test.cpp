@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "-" as IN reads standard input and "-" as OUT writes standard output, whether they are
 // pipes or files; a container that must go back to finish its header reaches a pipe
 // whole, and every message goes to standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line (a bar, the share done, the time taken and the time left): on a
 // terminal once a render has taken a second, elsewhere only when --progress asks for it;
 // --quiet silences it and the summary line alike.

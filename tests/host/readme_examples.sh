@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every example of the README's hollowtide-host section, in order, in one fresh
 # folder that holds a short stereo song.wav, a mono voice.wav, and HOLLOW TIDE installed
 # in VST_PATH and, from LV2_BUNDLE, in ~/.lv2 (HOME is that folder too). An example is an indented line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render command of the real binary: its output against the same library driven
 // in-process, alignment and length, formats and state files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/scratch.h"
 
 #include <sndfile.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh folder for one test's files, removed with everything in it at the end, and
 // audio files read and written through libsndfile.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's reading of parameter values: each way of writing a value renders the
 // same bits as its plain form, and --clamp takes an out-of-range value with a warning.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A render that a signal ends (Ctrl-C, kill, a closed terminal or ssh session, Ctrl-\,
 // a reader that went away) cleans up behind itself: no temporary file, an existing OUT
 // as it was, and exit status 128 + the signal's number.

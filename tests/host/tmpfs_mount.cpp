@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/tmpfs_mount.h"
 
 #include <sys/mount.h>

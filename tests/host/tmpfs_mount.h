@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small tmpfs mounted on a folder for one test, where the test may mount one (as root,
 // with the right to mount); unmounted at the end of the scope.
 #pragma once
