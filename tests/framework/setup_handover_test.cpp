@@ -46,11 +46,12 @@ void hostSets(rad::Plugin& plugin, double rate, int32_t size)
     plugin.prepared = false;
 }
 
-// Waits up to ten seconds, however slow the machine or its emulator.
+// Waits up to a minute, however slow the machine or its emulator (the whole suite runs
+// side by side under qemu).
 template <typename Condition>
 bool eventually(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::yield();
