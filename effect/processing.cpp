@@ -69,7 +69,7 @@ void HOLLOWTIDE::refreshSettings()
     }
     settingsStale = false;
 
-    PumpBlock& pump = pumpSettings;
+    PumpBlock& pump = pumpBlock;
     pump.cycleLength = cycleLengthOf(plainValues[kRate]);
     pump.cycleReciprocal = 1.0 / pump.cycleLength;
     int exponent;
@@ -89,7 +89,7 @@ void HOLLOWTIDE::refreshSettings()
 void HOLLOWTIDE::process(rad::ProcessContext& context)
 {
     refreshSettings();
-    const PumpBlock pump = beginPumpBlock(context);
+    const PumpBlock& pump = beginPumpBlock(context);
     chunk.outputTarget = outputTargetSetting;
     chunk.limiterMixTarget = limiterMixSetting;
 
