@@ -127,7 +127,7 @@ void Plugin::process(float** in, float** out, int32_t frames)
 Buffers::Buffers(Signal kind, int32_t frames)
     : left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames)), outLeft(static_cast<size_t>(frames)),
       outRight(static_cast<size_t>(frames)), in{left.data(), right.data()}, out{outLeft.data(), outRight.data()},
-      signal(kind)
+      signal(kind), blockFall(std::pow(0.001f, static_cast<float>(frames) / static_cast<float>(kSampleRate)))
 {
     std::mt19937 generator(1);
     std::uniform_real_distribution<float> full(-1.0f, 1.0f);
@@ -170,7 +170,9 @@ void Buffers::advance(int32_t frames)
     typedef float FourSamples __attribute__((vector_size(16)));
     typedef int32_t FourBits __attribute__((vector_size(16)));
     constexpr int32_t kSmallestNormalBits = 0x00800000;
-    const float fall = std::pow(0.001f, static_cast<float>(frames) / static_cast<float>(kSampleRate));
+    const float fall = static_cast<size_t>(frames) == left.size()
+                           ? blockFall
+                           : std::pow(0.001f, static_cast<float>(frames) / static_cast<float>(kSampleRate));
     const auto fallen = [fall](FourSamples samples) {
         const FourBits bits = reinterpret_cast<FourBits>(samples * fall);
         return reinterpret_cast<FourSamples>(bits & ((bits & INT32_MAX) >= kSmallestNormalBits));
