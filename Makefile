@@ -1,4 +1,5 @@
-.PHONY: demo test bench clean
+# SPDX-License-Identifier: MIT
+.PHONY: demo test bench package clean
 
 demo:
 	sh scripts/demo.sh
@@ -8,6 +9,9 @@ test:
 
 bench:
 	sh scripts/bench.sh
+
+package:
+	sh scripts/package.sh
 
 clean:
 	rm -rf build dist

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a plug-in through the VST 2.x interface for a counter of executed instructions:
 // callgrind collects inside measured_block only; under qemu the counting plug-in
 // (qemu_instruction_counter.c) counts between the two marker instructions below, moves of

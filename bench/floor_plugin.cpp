@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cheapest plug-in that does what every stereo effect must: reads both channels, moves
 // one smoothed gain, multiplies twice and delays by a 64-frame ring. Other plug-ins' costs
 // are measured against it. Built a second time as the transport floor, which also asks the

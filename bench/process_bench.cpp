@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Microbenchmarks of the effect's processing per frame: whole blocks of several sizes, and
 // the pump's loop and the limiter's on their own, with a playing transport and loud
 // noise so that the pump and the limiter both work.

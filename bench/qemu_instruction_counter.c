@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A qemu TCG plug-in that counts the guest instructions executed between a start and a
  * stop marker instruction (see count_instructions.cpp) and prints the sum at exit. The few
  * plug-in interface functions it uses are declared here from their documented signatures. */

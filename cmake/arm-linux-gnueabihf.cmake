@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian armhf baseline: ARMv7-A, VFPv3-D16, hard-float EABI5, so the library
 # loads on every armhf board. That FPU has no fused multiply-add: fmaf runs in libm.
 set(CMAKE_SYSTEM_NAME Linux)

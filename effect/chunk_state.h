@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the chunk loop carries from one chunk to the next. Audio thread only: prepare and
 // reset run on it too (the block driver calls them), and the tests read it between blocks.
 #pragma once

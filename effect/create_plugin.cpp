@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effect/hollowtide.h"
 
 std::unique_ptr<rad::Plugin> rad::createPlugin()

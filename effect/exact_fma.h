@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // a × b + c with a single rounding, from plain IEEE operations, for processors without a
 // fused multiply-add instruction. Both give the bits of the instruction (and of the C
 // library's fmaf and fma) whenever no intermediate overflows.

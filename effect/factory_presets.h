@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factory presets: the one table from which the build writes the LV2 presets and the
 // VST 2.x program files. Each names the values it sets; every other parameter keeps its
 // default.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effect's per-frame work, compiled once per instruction set that changes its speed
 // (never its results): a baseline build for every processor of the target, and on x86_64
 // and 32-bit ARM one for processors with a fused multiply-add instruction. The one for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loops for every processor of the target. AArch64 always has a fused
 // multiply-add and a floor instruction; x86_64 and 32-bit ARM get them emulated here.
 #include "effect/exact_fma.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loops for processors with a fused multiply-add instruction: x86_64 with AVX2
 // and FMA, 32-bit ARM with VFPv4. Only the functions below are built for that instruction
 // set; a 32-bit ARM library keeps the armhf baseline in its attributes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effect/frame_loops.h"
 
 #if defined(__arm__)

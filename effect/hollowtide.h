@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HOLLOW TIDE: a tempo-synchronised volume pump followed by the W1 look-ahead limiter.
 #pragma once
 

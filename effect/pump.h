@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pump gain generator's block values: a ducking gain per frame follows from them and
 // the musical position (the frame loops compute it).
 #pragma once

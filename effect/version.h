@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The product's version, the one place it is written: CMake reads it from here, and every
 // number that a host, a package or a preset file shows is derived from it.
 #pragma once

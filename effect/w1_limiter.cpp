@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effect/w1_limiter.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stereo-linked look-ahead peak limiter: both channels delayed by 64 frames and
 // multiplied by one gain that keeps every output sample at or below the ceiling.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saved-state chunks that getChunk hands out: one buffer per asking thread, so that
 // two threads saving at the same time each keep a whole chunk, valid until that thread's
 // own next request. Hosts save from a few threads (GUI, autosave, a scanner); the table is

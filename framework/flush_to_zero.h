@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Switches denormal flushing on for the life of one audio block and gives the caller's
 // floating-point control state back on every way out, exceptions included.
 #pragma once

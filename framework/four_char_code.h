@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Four-character identifiers packed into 32 bits, the first character in the most
 // significant byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the plug-in asks of its host, answered by the adapter of the plug-in format in
 // use. A null hook is a request that the host cannot take: the framework goes without.
 #pragma once

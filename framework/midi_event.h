@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One short MIDI message as the framework's queues hold it.
 #pragma once
 

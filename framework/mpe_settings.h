@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MPE settings record that hosts read and write through the 'MPEs' vendor request.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One parameter's descriptor and the mapping between the host's normalized 0..1 value
 // and the plain value (dB, %, ms, index) that the effect, texts and presets work with.
 #pragma once

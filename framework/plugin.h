@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base class of every effect on the framework: everything that is not signal
 // processing. An effect derives from it, fills the descriptor fields and registers its
 // parameters in its constructor, and overrides prepare, reset and process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one call of the effect's process sees; built afresh for every block.
 #pragma once
 

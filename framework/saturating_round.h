@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Float to integer for values that may lie anywhere: converting a float outside the
 // integer's range is undefined, and lroundf's answer for one is unspecified (and its long
 // is 32 bits on 32-bit ARM), so such values saturate at the int32 limits instead.

@@ -1,63 +1,53 @@
+// SPDX-License-Identifier: MIT
 #include "host/aligned_render.h"
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "host/effect_check.h"
 #include "host/failure.h"
+#include "host/interruption.h"
 
 namespace host {
 
 namespace {
 
-volatile std::sig_atomic_t interruptArrived = 0;
-
-void noteInterrupt(int) { interruptArrived = 1; }
-
-void checkPins(const vst2::AEffect& effect, int channels)
+void checkPins(const PluginSession& plugin, int channels)
 {
-    if (effect.processReplacing == nullptr)
-        throw Failure(kExitBadPlugin, "the plug-in offers no processReplacing");
-    if (effect.numInputs < 1 || effect.numOutputs < 1)
-        throw Failure(kExitUsage, "the plug-in has " + std::to_string(effect.numInputs) + " inputs and " +
-                                      std::to_string(effect.numOutputs) + " outputs: it cannot process a file");
-    if (channels == 2 && (effect.numInputs < 2 || effect.numOutputs < 2))
+    if (!plugin.process) throw Failure(kExitBadPlugin, "the plug-in offers no processReplacing");
+    if (plugin.inputs < 1 || plugin.outputs < 1)
+        throw Failure(kExitUsage, "the plug-in has " + std::to_string(plugin.inputs) + " inputs and " +
+                                      std::to_string(plugin.outputs) + " outputs: it cannot process a file");
+    if (channels == 2 && (plugin.inputs < 2 || plugin.outputs < 2))
         throw Failure(kExitUsage, "the plug-in is mono: it cannot render a stereo file");
 }
 
 }  // namespace
 
-void stopRendersOnInterrupt()
+void renderAligned(PluginSession& plugin, int channels, int64_t frames, const FrameReader& read,
+                   const FrameWriter& write, const std::function<void(int64_t done)>& progress,
+                   const std::vector<TimedChange>& changes)
 {
-    std::signal(SIGINT, noteInterrupt);
-    std::signal(SIGTERM, noteInterrupt);
-}
-
-void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameReader& read,
-                   const FrameWriter& write, const std::function<void(int64_t done)>& progress)
-{
-    const vst2::AEffect& effect = host.effect();
-    checkPins(effect, channels);
-    host.start();
+    checkPins(plugin, channels);
+    plugin.start();
     int64_t latencyLeft = 0;
-    const int32_t block = host.blockSize();
+    const int32_t block = plugin.blockSize;
     const size_t blockFrames = static_cast<size_t>(block);
     const size_t width = static_cast<size_t>(channels);
 
-    std::vector<std::vector<float>> inputs(static_cast<size_t>(effect.numInputs), std::vector<float>(blockFrames));
-    std::vector<std::vector<float>> outputs(static_cast<size_t>(effect.numOutputs), std::vector<float>(blockFrames));
-    std::vector<float*> inputPointers, outputPointers;
-    for (auto& channel : inputs) inputPointers.push_back(channel.data());
-    for (auto& channel : outputs) outputPointers.push_back(channel.data());
+    std::vector<std::vector<float>> inputs(static_cast<size_t>(plugin.inputs), std::vector<float>(blockFrames));
+    std::vector<std::vector<float>> outputs(static_cast<size_t>(plugin.outputs), std::vector<float>(blockFrames));
+    std::vector<float*> inputPointers(inputs.size()), outputPointers(outputs.size());
+    auto nextChange = changes.begin();
+    int64_t processed = 0;
     std::vector<float> interleavedIn(blockFrames * width), interleavedOut(blockFrames * width);
 
     bool inputEnded = false;
     bool latencyKnown = false;
     int64_t written = 0;
     while (written < frames) {
-        if (interruptArrived != 0) throw Failure(kExitInterrupted, "interrupted");
+        throwIfInterrupted();
         // Every block is a whole one; past the end of the input it is silence.
         const int64_t got = inputEnded ? 0 : read(interleavedIn.data(), block);
         if (got < block) inputEnded = true;
@@ -68,11 +58,20 @@ void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameRe
             for (size_t frame = 0; frame < blockFrames; ++frame)
                 inputs[pin][frame] = interleavedIn[frame * width + source];
         }
-        host.process(inputPointers.data(), outputPointers.data(), block);
+        // The block in spans, split at the frames where changes apply.
+        for (int32_t done = 0; done < block;) {
+            while (nextChange != changes.end() && nextChange->frame <= processed + done) (nextChange++)->apply();
+            const int64_t untilChange = nextChange != changes.end() ? nextChange->frame - processed : block;
+            const int32_t span = static_cast<int32_t>(std::min<int64_t>(untilChange, block)) - done;
+            for (size_t pin = 0; pin < inputs.size(); ++pin) inputPointers[pin] = inputs[pin].data() + done;
+            for (size_t pin = 0; pin < outputs.size(); ++pin) outputPointers[pin] = outputs[pin].data() + done;
+            plugin.process(inputPointers.data(), outputPointers.data(), span);
+            done += span;
+        }
+        processed += block;
         // Read after the first block: some plug-ins settle their latency only then.
         if (!latencyKnown) {
-            checkLatency(effect.initialDelay, host.pluginPath());
-            latencyLeft = effect.initialDelay;
+            latencyLeft = std::max<int32_t>(plugin.latency(), 0);
             latencyKnown = true;
         }
 
@@ -92,7 +91,7 @@ void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameRe
         written += static_cast<int64_t>(count);
         progress(written);
     }
-    host.stop();
+    plugin.stop();
 }
 
 }  // namespace host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streams audio through an effect so that the output lines up with the input: the
 // effect's reported latency is cut from the start and its tail is flushed with silence,
 // so exactly as many frames come out as go in.
@@ -5,8 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
-#include "host/effect_host.h"
+#include "host/plugin_session.h"
 
 namespace host {
 
@@ -15,14 +17,19 @@ namespace host {
 using FrameReader = std::function<int64_t(float* interleaved, int64_t frames)>;
 using FrameWriter = std::function<void(const float* interleaved, int64_t frames)>;
 
-// Renders frames frames of a mono or stereo signal. A mono signal feeds both inputs of a
-// stereo effect and comes back as the mean of its two outputs. Throws Failure when the
-// effect's pins cannot carry the signal, or when an interrupt arrives.
-void renderAligned(EffectHost& host, int channels, int64_t frames, const FrameReader& read,
-                   const FrameWriter& write, const std::function<void(int64_t done)>& progress);
+// Something done to the plug-in before the frame `frame` (counted from the first frame
+// of the input) is processed: the block is split there.
+struct TimedChange {
+    int64_t frame = 0;
+    std::function<void()> apply;
+};
 
-// Makes SIGINT and SIGTERM end a render at its next block instead of killing the process,
-// so that it cleans up behind itself.
-void stopRendersOnInterrupt();
+// Renders frames frames of a mono or stereo signal. A mono signal feeds both inputs of a
+// stereo effect and comes back as the mean of its two outputs. Changes, sorted by frame,
+// are applied at their frames. Throws Failure when the effect's pins cannot carry the
+// signal, or when a signal ends the work (see interruption.h).
+void renderAligned(PluginSession& plugin, int channels, int64_t frames, const FrameReader& read,
+                   const FrameWriter& write, const std::function<void(int64_t done)>& progress,
+                   const std::vector<TimedChange>& changes = {});
 
 }  // namespace host

@@ -1,10 +1,20 @@
-// Audio files through libsndfile, closed at the end of the scope.
+// SPDX-License-Identifier: MIT
+// Audio files through libsndfile, closed at the end of the scope. Reading takes "-" for
+// standard input; writing goes to an OutputFile, through a temporary copy where the
+// container must go back to finish its header and the destination cannot (a pipe).
 #pragma once
 
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "host/output_file.h"
+#include "host/output_format.h"
+#include "host/quantizer.h"
 
 namespace host {
 
@@ -12,8 +22,10 @@ class AudioFile {
 public:
     // Opens for reading; throws Failure when the file cannot be read as audio.
     static AudioFile read(const std::string& path);
-    // Creates or replaces path with the given format; integer formats clip rather than wrap.
-    static AudioFile write(const std::string& path, int sampleRate, int channels, int format);
+    // Starts writing into the destination, which must outlive this; integer samples are
+    // rounded (dithered as Quantizer says, unless dither is false), others clip.
+    static AudioFile write(const OutputFile& destination, int sampleRate, int channels, const OutputFormat& format,
+                           bool dither);
     ~AudioFile();
     AudioFile(AudioFile&& other) noexcept;
     AudioFile(const AudioFile&) = delete;
@@ -21,23 +33,26 @@ public:
     AudioFile& operator=(AudioFile&&) = delete;
 
     const SF_INFO& info() const { return fileInfo; }
+    bool dithered() const { return quantizer && quantizer->dithers(); }
     int64_t readFrames(float* interleaved, int64_t frames);
     void writeFrames(const float* interleaved, int64_t frames);
-    // Finishes the file; throws Failure when the last bytes cannot be written.
+    // Finishes the file and, for a temporary copy, sends it to the destination; throws
+    // Failure when the last bytes cannot be written.
     void close();
 
+    struct Sink;  // where libsndfile's bytes go when writing
+
 private:
-    AudioFile(SNDFILE* file, const SF_INFO& info, std::string path);
+    AudioFile(SNDFILE* file, const SF_INFO& info, std::string name);
+    [[noreturn]] void failWriting() const;
 
     SNDFILE* handle;
     SF_INFO fileInfo;
-    std::string filePath;
+    std::string shownName;
+    std::unique_ptr<Sink> sink;
+    const OutputFile* destination = nullptr;
+    std::optional<Quantizer> quantizer;
+    std::vector<int32_t> integers;
 };
-
-// The output format for --format and --bits, starting from the input's: a container
-// name (wav, flac, aiff, ogg, w64, caf; empty keeps the input's) and a sample format
-// (8, 16, 24, 32, float, double; empty keeps the input's where the container holds it).
-// Throws Failure for names it does not know and combinations libsndfile cannot write.
-int outputFormat(int inputFormat, int channels, const std::string& container, const std::string& bits);
 
 }  // namespace host

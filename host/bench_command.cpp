@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/bench_command.h"
 
 #include <sched.h>

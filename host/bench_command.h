@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hollowtide-host bench: the cost of VST 2.x plug-ins side by side, in one process on one
 // core, each as a ratio to the first one named.
 #pragma once

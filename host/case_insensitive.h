@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and labels typed on the command line match in any case.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/demo.h"
 
 #include <sys/stat.h>
@@ -14,8 +15,9 @@
 #include "host/failure.h"
 #include "host/level_plot.h"
 #include "host/levels.h"
+#include "host/output_file.h"
+#include "host/output_format.h"
 #include "host/parameters.h"
-#include "host/replacing_file.h"
 
 namespace host {
 
@@ -67,8 +69,9 @@ Rendered renderSetting(const PluginLibrary& library, const std::vector<float>& i
     rendered.samples.reserve(input.size());
     size_t position = 0;
     const int64_t frames = static_cast<int64_t>(input.size() / 2);
+    PluginSession session = vst2Session(host);
     renderAligned(
-        host, 2, frames,
+        session, 2, frames,
         [&](float* interleaved, int64_t count) {
             const size_t taken = std::min(input.size() - position, static_cast<size_t>(count) * 2);
             std::copy_n(input.begin() + static_cast<ptrdiff_t>(position), taken, interleaved);
@@ -85,8 +88,10 @@ Rendered renderSetting(const PluginLibrary& library, const std::vector<float>& i
 
 void writeWav(const std::string& path, const std::vector<float>& samples)
 {
-    ReplacingFile file(path);
-    AudioFile audio = AudioFile::write(file.temporaryPath(), static_cast<int>(kSampleRate), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    const int sampleRate = static_cast<int>(kSampleRate);
+    const OutputFormat format = chooseOutputFormat(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sampleRate, path, "", "");
+    OutputFile file(path);
+    AudioFile audio = AudioFile::write(file, sampleRate, 2, format, true);
     audio.writeFrames(samples.data(), static_cast<int64_t>(samples.size() / 2));
     audio.close();
     file.commit();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/demo_loop.h"
 
 #include <algorithm>

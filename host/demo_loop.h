@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo's input, made in code: a sustained chord with a kick drum on every beat.
 #pragma once
 

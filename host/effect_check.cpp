@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/effect_check.h"
 
 #include "host/plugin_loader.h"

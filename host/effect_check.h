@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host requires of an effect record before it talks to the plug-in: the VST 2.x
 // mark, its callbacks, and counts that some real plug-in could have. A broken plug-in that
 // reports a billion parameters would otherwise make the host run for ever.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/effect_host.h"
 
 #include <cstring>

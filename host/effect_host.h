@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One plug-in instance driven the way a host drives it: the audioMaster callback answers
 // from a simulated transport, and all talk goes through the AEffect record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/info.h"
 
 #include <algorithm>
@@ -5,9 +6,12 @@
 #include <vector>
 
 #include "host/effect_host.h"
+#include "host/lv2_info.h"
+#include "host/lv2_plugin.h"
 #include "host/parameters.h"
 #include "host/program_files.h"
 #include "vst2/program_file/program_file.h"
+#include "host/text_table.h"
 
 namespace host {
 
@@ -89,6 +93,7 @@ std::string defaultText(const Parameter& parameter)
 
 void printInfo(const std::string& pluginPath, bool asJson, const std::string& stateFile, std::FILE* out)
 {
+    if (namesLv2Plugin(pluginPath)) return printLv2Info(pluginPath, asJson, stateFile, out);
     PluginLibrary library(pluginPath);
     EffectHost host(library, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
     const std::string stateHeld = stateFile.empty() ? std::string() : loadStateFile(host, stateFile);
@@ -120,16 +125,7 @@ void printInfo(const std::string& pluginPath, bool asJson, const std::string& st
     info["descriptor"] = description.json.has_value();
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
     for (const Parameter& parameter : description.parameters) {
-        nlohmann::ordered_json entry;
-        entry["index"] = parameter.index;
-        entry["id"] = parameter.id;
-        entry["name"] = parameter.name;
-        entry["unit"] = parameter.unit;
-        entry["kind"] = parameter.kind;
-        if (parameter.min) entry["min"] = *parameter.min;
-        if (parameter.max) entry["max"] = *parameter.max;
-        if (parameter.defaultValue) entry["default"] = *parameter.defaultValue;
-        entry["choices"] = parameter.choices;
+        nlohmann::ordered_json entry = toJson(parameter);
         entry["range"] = rangeJson(parameter);
         entry["display"] = host.text(vst2::effGetParamDisplay, parameter.index);
         entry["value"] = host.effect().getParameter(&host.effect(), parameter.index);
@@ -173,19 +169,7 @@ void printInfo(const std::string& pluginPath, bool asJson, const std::string& st
                         parameter.unit.empty() ? "-" : parameter.unit, parameter.kind.empty() ? "-" : parameter.kind,
                         rangeText(parameter), defaultText(parameter), entry["display"].get<std::string>()});
     }
-    std::vector<size_t> widths;
-    for (const std::string& heading : headings) widths.push_back(heading.size());
-    for (const auto& row : rows)
-        for (size_t column = 0; column < row.size(); ++column) widths[column] = std::max(widths[column], row[column].size());
-    auto printRow = [&](const std::vector<std::string>& row) {
-        std::string line = " ";
-        for (size_t column = 0; column < row.size(); ++column)
-            line += " " + row[column] + std::string(widths[column] - row[column].size(), ' ');
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        std::fprintf(out, "%s\n", line.c_str());
-    };
-    printRow(headings);
-    for (const auto& row : rows) printRow(row);
+    printTable(headings, rows, out);
 }
 
 }  // namespace host

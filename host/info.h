@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The info command: a plug-in's identity and parameter table, as text or as JSON; with a
 // state file, the values that the file gives the plug-in.
 #pragma once

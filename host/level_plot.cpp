@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/level_plot.h"
 
 #include <algorithm>

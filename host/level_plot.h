@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An SVG picture of level curves over a stretch of bars, with the beats marked.
 #pragma once
 

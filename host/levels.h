@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level measurements of interleaved audio, in decibels relative to full scale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
 // audio files through it.
 #include <CLI/CLI.hpp>
@@ -9,6 +10,7 @@
 #include "host/demo.h"
 #include "host/failure.h"
 #include "host/info.h"
+#include "host/interruption.h"
 #include "host/plugin_loader.h"
 #include "host/plugin_lookup.h"
 #include "host/program_files.h"
@@ -32,14 +34,16 @@ int main(int argc, char** argv)
                  "and plays the HOLLOW TIDE demo."};
     app.name("hollowtide-host");
     app.set_version_flag("--version", "hollowtide-host " HOLLOWTIDE_VERSION);
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
     app.footer("Exit status: 0 done, 1 a file could not be read or written or the plug-in failed, 2 a bad command "
-               "line, 3 not a usable VST 2.x plug-in for this processor.");
+               "line, 3 not a usable VST 2.x plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM).");
 
     std::string plugin;
     const std::string pluginHelp =
         "the plug-in: a library's path, or a name searched in VST_PATH, ~/.vst, /usr/lib/vst, /usr/local/lib/vst "
-        "(default: the HOLLOW TIDE beside this program, then the installed one)";
+        "and the LV2 path; an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside this program, "
+        "then the installed one)";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;
@@ -52,9 +56,14 @@ int main(int argc, char** argv)
 
     CLI::App* render = app.add_subcommand("render", "render an audio file through the plug-in");
     host::RenderOptions options;
-    render->add_option("IN", options.input, "the mono or stereo audio file to read (never written)")->required();
-    render->add_option("OUT", options.output, "the file to write: IN's length, rate and channels, aligned with it")
+    std::vector<std::string> files;
+    render->add_option("IN OUT", files,
+                       "the mono or stereo audio file to read (never written; - is standard input) and the file to "
+                       "write (- is standard output): IN's length, rate and channels, aligned with it")
+        ->type_name("")
         ->required();
+    std::string outDir;
+    render->add_option("--out-dir", outDir, "render every file named into this folder (made if missing), each under its own name");
     render->add_option("--plugin", plugin, pluginHelp);
     render->add_option("--tempo", options.transport.tempo, "tempo in BPM (default 120)")
         ->check(CLI::Range(1.0, 999.0));
@@ -69,6 +78,11 @@ int main(int argc, char** argv)
                        "set a parameter by index, id or name: a number, optionally with its unit, or one of its "
                        "labels, e.g. --set rate=1/8 --set \"depth=60 %\" (repeatable; applied last)")
         ->allow_extra_args(false);
+    render->add_option("--at", options.changes,
+                       "set a parameter at a musical position: BEAT (quarter notes from the song's start, as "
+                       "--start-beat) and ID=TEXT, e.g. --at 16 depth=100 (repeatable; the block is split there)")
+        ->type_name("BEAT ID=TEXT")
+        ->allow_extra_args(false);
     render->add_option("--set-normalized", options.normalizedSettings,
                        "set a parameter's host value, 0 to 1, by index, id or name: works with every VST 2.x "
                        "plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state and --preset)")
@@ -81,8 +95,16 @@ int main(int argc, char** argv)
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
                        "else the state chunk");
-    render->add_option("--format", options.format, "output container: wav, flac, aiff, ogg, w64, caf (default: IN's)");
+    render->add_option("--format", options.format,
+                       "output container: wav, flac, ogg, opus, aiff, w64, caf, au, mp3 (default: OUT's extension, "
+                       "else IN's)");
     render->add_option("--bits", options.bits, "output samples: 8, 16, 24, 32, float, double (default: IN's)");
+    bool noDither = false;
+    render->add_flag("--no-dither", noDither, "round 8- and 16-bit output without TPDF dither");
+    bool showProgress = false;
+    bool quiet = false;
+    render->add_flag("--progress", showProgress, "show progress even when standard error is no terminal");
+    render->add_flag("--quiet", quiet, "show neither progress nor the summary line")->excludes("--progress");
 
     CLI::App* demo = app.add_subcommand("demo", "render the demo loop with three settings; write audio and a picture");
     std::string folder = "hollowtide-demo";
@@ -114,10 +136,24 @@ int main(int argc, char** argv)
         if (render->parsed()) {
             options.plugin = host::locatePlugin(plugin);
             options.transport.playing = !stopped;
-            host::stopRendersOnInterrupt();
+            options.dither = !noDither;
+            options.quiet = quiet;
+            if (showProgress) options.progress = host::ProgressShown::always;
+            host::stopOnSignals();
+            if (!outDir.empty()) return host::renderIntoFolder(options, files, outDir);
+            if (files.size() < 2)
+                throw host::Failure(host::kExitUsage, "OUT is required: render IN OUT, or render IN... --out-dir DIR");
+            if (files.size() > 2)
+                throw host::Failure(host::kExitUsage,
+                                    "render takes IN and OUT; for more files, name a folder with --out-dir");
+            options.input = files[0];
+            options.output = files[1];
             host::render(options);
         }
-        if (demo->parsed()) host::runDemo(host::locatePlugin(plugin), folder, stdout);
+        if (demo->parsed()) {
+            host::stopOnSignals();
+            host::runDemo(host::locatePlugin(plugin), folder, stdout);
+        }
         if (bench->parsed()) host::runBench(benchOptions, stdout);
     } catch (const host::Failure& failure) {
         return fail(failure.status, failure.what());

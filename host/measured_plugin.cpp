@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/measured_plugin.h"
 
 #include <cctype>

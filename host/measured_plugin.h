@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plug-ins as the benchmarks drive them: switched on at 48 kHz with a playing transport
 // that every instance in the process shares, a limiter's threshold lowered so that it
 // limits, test signals fed block by block.

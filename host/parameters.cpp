@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/parameters.h"
 
 #include <algorithm>
@@ -9,6 +10,21 @@
 #include "host/value_reading.h"
 
 namespace host {
+
+nlohmann::ordered_json toJson(const Parameter& parameter)
+{
+    nlohmann::ordered_json entry;
+    entry["index"] = parameter.index;
+    entry["id"] = parameter.id;
+    entry["name"] = parameter.name;
+    entry["unit"] = parameter.unit;
+    entry["kind"] = parameter.kind;
+    if (parameter.min) entry["min"] = *parameter.min;
+    if (parameter.max) entry["max"] = *parameter.max;
+    if (parameter.defaultValue) entry["default"] = *parameter.defaultValue;
+    entry["choices"] = parameter.choices;
+    return entry;
+}
 
 namespace {
 

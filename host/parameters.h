@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's parameters as the host sees them: names, units and display texts from the
 // dispatcher, and ids, kinds, ranges and choices from the descriptor JSON where the
 // plug-in answers the tool request.
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,9 @@ std::string displayWithUnit(const EffectHost& host, const Parameter& parameter);
 
 // What the parameter accepts, e.g. "one of 1/1, 1/2" or "a number from 0 to 100 %".
 std::string acceptedTexts(const Parameter& parameter);
+
+// The descriptive fields as info --json gives them.
+nlohmann::ordered_json toJson(const Parameter& parameter);
 
 std::string formatNumber(double value);
 // The texts separated by commas.

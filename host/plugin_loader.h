@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens a VST 2.x plug-in library the way a host does and makes effect instances from it.
 // The host and the tests share this one loader.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+#include "host/lv2_plugin.h"
 #include "host/plugin_lookup.h"
 
 #include <fcntl.h>
@@ -104,8 +106,9 @@ bool answersTo(const std::string& path, const std::string& name)
         effect.dispatch(vst2::effOpen);
         for (const auto& [opcode, longest] : {std::pair{vst2::effGetEffectName, kEffectNameLength},
                                               std::pair{vst2::effGetProductString, kProductTextLength}}) {
+            const int32_t request = opcode;
             const std::string reported =
-                askText([&](void* buffer) { effect.dispatch(opcode, 0, 0, buffer); }, longest);
+                askText([&](void* buffer) { effect.dispatch(request, 0, 0, buffer); }, longest);
             if (!reported.empty() && equalIgnoringCase(reported, name)) return true;
         }
         return false;
@@ -171,7 +174,9 @@ std::optional<std::string> findVstPlugin(const std::string& request)
 std::string locatePlugin(const std::string& request)
 {
     if (!request.empty()) {
+        if (namesLv2Plugin(request)) return request;
         if (const std::optional<std::string> found = findVstPlugin(request)) return *found;
+        if (const std::optional<std::string> uri = findLv2Plugin(request)) return *uri;
         throw Failure(kExitFailed, "no plug-in named '" + request + "' in " + folderList());
     }
     const std::string beside = ownFolder();

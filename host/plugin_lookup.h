@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which library a command loads: a path as given, a plug-in named by its file or by the
 // name it reports, found among the installed ones, or, when none is named, HOLLOW TIDE.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/plugin_text.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts asked of a plug-in. Plug-ins write past the published lengths routinely, and a
 // broken one may write kilobytes: each request gets a buffer far larger than any text,
 // with an inaccessible page behind it, and the answer is cut to the text's own length.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+#include "host/lv2_info.h"
+#include "host/lv2_plugin.h"
 #include "host/program_files.h"
 
 #include <unistd.h>
@@ -175,6 +178,7 @@ void applyPreset(const EffectHost& host, const std::string& nameOrFile)
 
 void printPresets(const std::string& pluginPath, std::FILE* out)
 {
+    if (namesLv2Plugin(pluginPath)) return printLv2Presets(pluginPath, out);
     PluginLibrary library(pluginPath);
     EffectHost host(library, 48000.0, 512, TransportSettings{});
     const std::vector<PresetFile> presets = findPresets(host);

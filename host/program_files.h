@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presets and state files of a VST 2.x plug-in: the program files (.fxp) that hosts load
 // and save, the plug-in's raw state chunk, and the factory presets installed with the host.
 #pragma once

@@ -1,5 +1,7 @@
-// A progress bar on standard error for work that takes more than about a second; it
-// draws nothing when standard error is not a terminal.
+// SPDX-License-Identifier: MIT
+// A progress line on standard error: a bar, the share done, the time taken and an
+// estimate of what remains. By default it appears on a terminal once the work has taken
+// a second; it can be asked for anywhere, or silenced.
 #pragma once
 
 #include <chrono>
@@ -7,10 +9,12 @@
 
 namespace host {
 
+enum class ProgressShown { onTerminalWhenSlow, always, never };
+
 class ProgressBar {
 public:
-    explicit ProgressBar(int64_t total);
-    ~ProgressBar();  // clears the bar
+    ProgressBar(int64_t total, ProgressShown shown);
+    ~ProgressBar();  // clears the line on a terminal, else ends it
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
@@ -21,7 +25,8 @@ private:
 
     int64_t total;
     bool onTerminal;
-    bool shown = false;
+    ProgressShown shown;
+    bool drawnOnce = false;
     Clock::time_point started = Clock::now();
     Clock::time_point drawn = started;
 };

@@ -1,44 +1,43 @@
+// SPDX-License-Identifier: MIT
 #include "host/render.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
-#include "host/effect_host.h"
 #include "host/failure.h"
-#include "host/parameters.h"
-#include "host/program_files.h"
+#include "host/output_file.h"
+#include "host/output_format.h"
+#include "host/plugin_session.h"
 #include "host/progress_bar.h"
-#include "host/replacing_file.h"
+#include "host/timed_settings.h"
 
 namespace host {
 
 namespace {
 
-// --set-normalized first, then --set, each in the order given.
-void applySettings(const EffectHost& host, const RenderOptions& options)
+// e.g. "3:21.5"
+std::string duration(int64_t frames, int sampleRate)
 {
-    if (options.settings.empty() && options.normalizedSettings.empty()) return;
-    const PluginDescription description = describe(host);
-    const OutOfRange outOfRange = options.clamp ? OutOfRange::Clamp : OutOfRange::Refuse;
-    for (const bool normalized : {true, false}) {
-        for (const std::string& setting : normalized ? options.normalizedSettings : options.settings) {
-            const size_t equals = setting.find('=');
-            if (equals == std::string::npos || equals == 0)
-                throw Failure(kExitUsage, normalized ? "--set-normalized " + setting + ": write it as ID=V, e.g. --set-normalized 1=0.6"
-                                                     : "--set " + setting + ": write it as ID=TEXT, e.g. --set depth=60");
-            const Parameter& parameter = findParameter(description.parameters, setting.substr(0, equals));
-            const std::string value = setting.substr(equals + 1);
-            const std::string warning = normalized ? setNormalized(host, parameter, value, outOfRange)
-                                                   : setFromText(host, parameter, value, outOfRange);
-            if (!warning.empty()) std::fprintf(stderr, "hollowtide-host: %s\n", warning.c_str());
-        }
-    }
+    const double seconds = static_cast<double>(frames) / sampleRate;
+    const int minutes = static_cast<int>(seconds / 60);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%04.1f", minutes, seconds - 60.0 * minutes);
+    return text;
+}
+
+std::string shownName(const std::string& path, const char* standardStream)
+{
+    return path == "-" ? standardStream : path;
 }
 
 }  // namespace
@@ -56,38 +55,90 @@ void render(const RenderOptions& options)
         throw Failure(kExitUsage, "OUT " + options.output + " is the input file itself; choose another name");
     if (!options.stateOut.empty() && sameFile(options.input, options.stateOut))
         throw Failure(kExitUsage, "--save-state " + options.stateOut + " is the input file itself; choose another name");
+    if (options.output == "-" && options.stateOut == "-")
+        throw Failure(kExitUsage, "OUT and --save-state cannot both be standard output");
 
     AudioFile input = AudioFile::read(options.input);
     const SF_INFO info = input.info();
     if (info.channels > 2)
-        throw Failure(kExitUsage, options.input + " has " + std::to_string(info.channels) +
+        throw Failure(kExitUsage, shownName(options.input, "standard input") + " has " + std::to_string(info.channels) +
                                       " channels; only mono and stereo files can be rendered");
-    const int format = outputFormat(info.format, info.channels, options.format, options.bits);
+    const OutputFormat format =
+        chooseOutputFormat(info.format, info.channels, info.samplerate, options.output, options.format, options.bits);
 
-    PluginLibrary library(options.plugin);
-    EffectHost host(library, info.samplerate, options.blockSize, options.transport);
-    if (!options.stateIn.empty()) loadStateFile(host, options.stateIn);
-    if (!options.preset.empty()) applyPreset(host, options.preset);
-    applySettings(host, options);
+    PluginSession plugin = openPlugin(options.plugin, info.samplerate, options.blockSize, options.transport);
+    if (!options.stateIn.empty()) plugin.loadState(options.stateIn);
+    if (!options.preset.empty()) plugin.applyPreset(options.preset);
+    const OutOfRange outOfRange = options.clamp ? OutOfRange::Clamp : OutOfRange::Refuse;
+    applySettings(plugin, options.normalizedSettings, options.settings, outOfRange);
+    const std::vector<TimedChange> changes =
+        scheduleSettings(plugin, options.changes, options.transport, info.samplerate, outOfRange);
 
-    std::optional<ReplacingFile> stateFile;
+    std::optional<OutputFile> stateFile;
     if (!options.stateOut.empty()) stateFile.emplace(options.stateOut);
-    ReplacingFile outputFile(options.output);
-    AudioFile output = AudioFile::write(outputFile.temporaryPath(), info.samplerate, info.channels, format);
-    ProgressBar progress(info.frames);
-    renderAligned(
-        host, info.channels, info.frames, [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
-        [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
-        [&](int64_t done) { progress.update(done); });
+    OutputFile outputFile(options.output);
+    AudioFile output = AudioFile::write(outputFile, info.samplerate, info.channels, format, options.dither);
+    {
+        ProgressBar progress(info.frames, options.quiet ? ProgressShown::never : options.progress);
+        renderAligned(
+            plugin, info.channels, info.frames,
+            [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
+            [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
+            [&](int64_t done) { progress.update(done); }, changes);
+    }
     output.close();
 
     if (stateFile) {
-        const std::vector<char> state = stateFileBytes(host, options.stateOut);
+        const std::vector<char> state = plugin.saveState(options.stateOut);
         if (state.empty()) throw Failure(kExitFailed, "the plug-in gave no state to save");
         stateFile->write(state.data(), state.size());
     }
     outputFile.commit();
     if (stateFile) stateFile->commit();
+    if (options.quiet) return;
+    const std::string written = format.description + (output.dithered() ? ", TPDF dither" : "") + ", " +
+                                std::to_string(info.samplerate) + " Hz " + (info.channels == 1 ? "mono" : "stereo") +
+                                ", " + duration(info.frames, info.samplerate);
+    std::fprintf(stderr, "%s -> %s: %s\n", shownName(options.input, "standard input").c_str(), outputFile.name().c_str(),
+                 written.c_str());
+}
+
+int renderIntoFolder(const RenderOptions& options, const std::vector<std::string>& inputs, const std::string& folder)
+{
+    if (!options.stateOut.empty())
+        throw Failure(kExitUsage, "--save-state names one file; it cannot go with --out-dir");
+    if (std::find(inputs.begin(), inputs.end(), "-") != inputs.end())
+        throw Failure(kExitUsage, "- (standard input) has no name to write under; render it with IN OUT");
+    struct stat status = {};
+    if (stat(folder.c_str(), &status) != 0) {
+        if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0)
+            throw Failure(kExitFailed, "cannot make the folder " + folder + ": " + std::strerror(errno));
+    } else if (!S_ISDIR(status.st_mode)) {
+        throw Failure(kExitUsage, "--out-dir " + folder + " is not a folder");
+    }
+    const std::string extension = options.format.empty() ? "" : extensionOfFormat(options.format);
+
+    int worst = 0;
+    std::set<std::string> written;
+    for (const std::string& input : inputs) {
+        RenderOptions one = options;
+        one.input = input;
+        const std::string name = input.substr(input.rfind('/') + 1);
+        const size_t dot = name.rfind('.');
+        const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        one.output = folder + "/" + (extension.empty() ? name : stem + "." + extension);
+        try {
+            if (written.count(one.output) != 0)
+                throw Failure(kExitUsage, "another input was written to " + one.output + " already");
+            render(one);
+            written.insert(one.output);
+        } catch (const Failure& failure) {
+            if (failure.status >= 128) throw;
+            std::fprintf(stderr, "hollowtide-host: %s: %s\n", input.c_str(), failure.what());
+            worst = std::max(worst, failure.status);
+        }
+    }
+    return worst;
 }
 
 }  // namespace host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated transport in 4/4: it plays from a start beat at a fixed tempo (or stands
 // still there) and gives the time the way real hosts fill it in.
 #pragma once

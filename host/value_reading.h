@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own reading of the values typed on its command line. A plug-in's text rule
 // is lenient (it reads "30abc" as 30); the command line is strict, so that a typo is an
 // error rather than a render with another value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One LV2 plug-in instance: the plug-in object, the host's port buffers, the transport
 // that the host's time events describe, and the control values last seen on the ports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LV2 plug-in's identity and port order, shared by the plug-in library and the
 // program that writes its Turtle description: audio inputs, audio outputs, one control
 // input per parameter in parameter order, the latency output, then the atom input that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's transport as LV2 hosts send it, time:Position objects at frame offsets, kept
 // between them and moved on with every processed span, and read into a block's context
 // as a VST 2.x host's time info would be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks a sequence's events and an object's properties as a host may forward them, from a
 // UI, a network or a file, unchecked: only records that lie whole inside their container
 // are visited, and nothing outside it is read.

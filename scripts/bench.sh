@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Measures the plug-in's cost and prints one table with every figure next to its goal:
 # microbenchmarks of the processing, whole plug-ins through the VST 2.x interface side by
 # side on one core, and instructions per frame on every target (callgrind on the build

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the plug-in and hollowtide-host for the three targets, shows each library and
 # the identity it reports when loaded as a host loads it (the ARM ones under qemu-user),
 # then runs the demo: a loop made in code, rendered through the plug-in with three

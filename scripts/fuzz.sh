@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every libFuzzer target of build/fuzz for the given number of seconds each (default
 # 15), starting from the seed corpus in tests/fuzz/corpus/<target>. What a run finds new
 # goes into build/fuzz/corpus/<target>, never into the repository's seeds.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the plug-in and its tests for every target and runs them all; the ARM test
 # binaries run under qemu-user, which CMake uses as their emulator.
 set -eu
@@ -20,6 +21,12 @@ for preset in native arm64 armv7; do
   fi
 done
 
+# The Debian packages of the three targets, built and checked as users install them.
+echo "=== packages: build and check"
+if ! { sh scripts/package.sh && sh scripts/check_packages.sh; }; then
+  failed="$failed packages"
+fi
+
 # The instrumented native builds: the whole suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the tests of threads under ThreadSanitizer (without address
 # space randomisation, whose large ranges it cannot map on some kernels); and a short run
@@ -27,12 +34,12 @@ done
 echo "=== sanitize: configure, build and test"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize --parallel "$jobs"
-ctest --preset sanitize --parallel "$jobs" -E 'OtherPlugins|DebianTools' || failed="$failed sanitize"
+ctest --preset sanitize --parallel "$jobs" -E 'OtherPlugins|DebianTools|X42Dpl' || failed="$failed sanitize"
 # Debian's tools load the instrumented library into programs that are not, so the runtime
 # comes first by preloading; a Debian plug-in that our host loads keeps memory of its own
 # at exit, so leaks are not counted here.
 LD_PRELOAD="$(g++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0 \
-  ctest --preset sanitize -R 'OtherPlugins|DebianTools' || failed="$failed sanitize"
+  ctest --preset sanitize -R 'OtherPlugins|DebianTools|X42Dpl' || failed="$failed sanitize"
 
 echo "=== tsan: configure, build and test"
 cmake --preset tsan >/dev/null

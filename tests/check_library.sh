@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A host finds one symbol in the plug-in (VSTPluginMain, or the entry named as the second
 # argument), and the plug-in needs nothing a bare ARM board lacks: the C, math, thread and
 # dynamic-loader libraries only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The callbacks that the effect record offers the host.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts handed to a host go into buffers of a size the host does not pass along.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vst2/dispatcher_identity.h"
 
 #include <cstdio>

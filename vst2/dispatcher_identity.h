@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dispatcher's answers about identity, capabilities, pins, MIDI channels and the
 // vendor requests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vst2/host_link.h"
 
 namespace vst2 {

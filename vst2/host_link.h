@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the adapter keeps for one plug-in besides the plug-in object: the record that the
 // host holds, the host's callback, and the host-format copy of the MIDI output. The
 // framework's requests to the host arrive here through the plug-in's host hooks.

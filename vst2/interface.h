@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records, opcodes and constants of the VST 2.x binary interface that this plug-in
 // speaks, declared here from the published layout. Every size and offset is checked
 // below for the target being built (LP64 on AArch64 and x86_64, ILP32 on 32-bit ARM).

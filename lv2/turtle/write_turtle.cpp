@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the LV2 bundle's Turtle, manifest.ttl, hollowtide.ttl and presets.ttl, from the
 // plug-in's own parameter table and the factory presets, so that the ports that hosts read
 // are the parameters it has.
@@ -18,7 +19,7 @@ namespace {
 // What LV2 hosts show about the project. MOD-style devices show the brand (at most 10
 // characters) and the label (at most 16).
 const char* const kLicense = "http://opensource.org/licenses/MIT";
-const char* const kMaintainerMail = "mailto:hollowtide@lorvane.invalid";
+const char* const kMaintainerMail = "mailto:packages@lorvane.example";
 const char* const kModBrand = "Lorvane";
 const char* const kModLabel = "Hollow Tide";
 const char* const kDescription =

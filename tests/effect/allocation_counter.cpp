@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/effect/allocation_counter.h"
 
 #include <atomic>

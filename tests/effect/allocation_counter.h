@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the heap allocations made while counting is on, through the replaced global
 // operator new of the effect's test binary.
 #pragma once

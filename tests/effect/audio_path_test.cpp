@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the audio thread may rely on: a block allocates nothing, and parameter writes,
 // state chunks and text entry from another thread during blocks are safe.
 #include <gtest/gtest.h>

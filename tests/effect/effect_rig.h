@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effect driven as a host drives it: blocks through processBlock, with the transport
 // answered by a FakeHost.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated multiply-adds must give the C library's bits (one rounding) for every
 // finite input: random ones over the whole range, cancellations, and sums whose double
 // rounding lands exactly halfway, where a second rounding would go wrong.

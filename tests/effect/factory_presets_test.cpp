@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factory preset table: what every preset holds is a setting the parameters can take.
 #include <gtest/gtest.h>
 

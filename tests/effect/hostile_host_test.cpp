@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hosts hand over whatever a project file or a broken transport holds. Whatever the time
 // info, the sample rate or the block length, the effect keeps its output finite and within
 // the signal's reach, and plays normally again once the host is sane.

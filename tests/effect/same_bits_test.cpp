@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effect is developed on the build machine and played on ARM boards: every target must
 // give the same output, bit for bit. One session of host blocks that touches every part of
 // the signal path is digested; the digest is the same constant on all three targets.

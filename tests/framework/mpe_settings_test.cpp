@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/mpe_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/param_info.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host may change the sample rate or block size from its own thread while blocks run:
 // the change must reach the effect, never be lost in a prepare that is under way.
 #include <gtest/gtest.h>

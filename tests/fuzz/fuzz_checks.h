@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target holds the plug-in to after each request: the values the host
 // reads stay normalized, so nothing it sent can reach the audio path as a NaN.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An LV2 host session replayed from the input, through the plug-in's lv2_descriptor: the
 // instance made with or without a URID map and at any sample rate, then control values,
 // runs of any length whose control port holds any bytes (the sequence's own size within

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus of fuzz_lv2_instance (tests/fuzz/corpus/lv2_instance/) in the
 input format that lv2_instance_fuzz.cpp describes: sessions with well-formed time:Position
 sequences, state saved and restored, and sequences whose events and properties lie."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host session replayed from the input: dispatcher requests with any opcode, index and
 // value (against buffers of the documented sizes), parameter writes, time info of any
 // content, and blocks of any length and samples. After every block the output is finite,

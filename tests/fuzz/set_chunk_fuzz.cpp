@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a state chunk: refused, or taken with every value normalized, and what
 // was taken saves and loads back to the same values.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text typed into any parameter: refused with the value kept, or stored normalized.
 #include <cstddef>
 #include <cstdint>

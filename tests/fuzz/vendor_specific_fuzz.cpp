@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vendor requests with any code, type and content, each against a host buffer of the
 // size its request is documented to use.
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names parameterised cases after their `name` field, so a failure says which row it was.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks of the built hollowtide-host that CTest starts one process each, by scripts on
 # the build machine: hostile plug-ins of our own making, one library per way of breaking
 # the rules, and the README's examples.
@@ -80,7 +81,7 @@ foreach(case IN LISTS HOSTILE_CASES)
   list(GET fields 4 output)
   list(GET fields 5 same)
   if(command STREQUAL "render")
-    set(arguments render song.wav out.wav)
+    set(arguments render song.wav out.wav --quiet)
   else()
     set(arguments info)
   endif()
@@ -95,7 +96,8 @@ add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_too
 add_test(NAME ReadmeExamples
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(ReadmeExamples PROPERTIES
-  ENVIRONMENT "${HOST_CHECK_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>" TIMEOUT 1200)
+  ENVIRONMENT "${HOST_CHECK_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
+  TIMEOUT 1200)
 
 add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)
 set_tests_properties(DefaultPluginOfACopiedHost PROPERTIES

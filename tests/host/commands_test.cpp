@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // info, demo, --help and --version of the real binary.
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -76,6 +77,11 @@ TEST(Commands, HelpAndVersionExitZero)
         EXPECT_EQ(run.status, 0) << arguments[0];
         EXPECT_NE(run.out.find("Usage:"), std::string::npos) << run.out;
     }
+    // The manual page is made from --help-all: it holds every command's own options.
+    const HostRun all = runHost({"--help-all"});
+    EXPECT_EQ(all.status, 0);
+    for (const char* option : {"--json", "--save-state", "--signal"})
+        EXPECT_NE(all.out.find(option), std::string::npos) << option << " in " << all.out;
     const HostRun version = runHost({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "hollowtide-host " HOLLOWTIDE_VERSION "\n");

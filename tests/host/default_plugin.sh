@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Which HOLLOW TIDE a copied hollowtide-host loads without --plugin: the library beside it,
 # else the one installed in VST_PATH, else none, with a message; never the library of the
 # build folder it was compiled in. HOST (the program), EMULATOR and LIBRARY (the library

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs hollowtide-host once, in a fresh folder holding a short stereo song.wav, and checks
 # how it ended. CTest starts this on the build machine, so that the host (under qemu-user
 # for the ARM builds) is never started by a process forked under the emulator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/host_process.h"
 
 #include <fcntl.h>
@@ -31,21 +32,28 @@ std::string contents(const std::string& path)
 
 }  // namespace
 
-StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder)
+StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
+                      const Streams& streams)
 {
     StartedHost started;
-    started.outPath = scratchFolder + "/host.stdout";
-    started.errPath = scratchFolder + "/host.stderr";
+    started.collectOut = streams.out.empty();
+    started.collectErr = streams.err.empty();
+    started.outPath = started.collectOut ? scratchFolder + "/host.stdout" : streams.out;
+    started.errPath = started.collectErr ? scratchFolder + "/host.stderr" : streams.err;
     const std::vector<std::string> command = commandLine(arguments);
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     started.pid = fork();
     if (started.pid == 0) {
+        const int in = open(streams.in.empty() ? "/dev/null" : streams.in.c_str(), O_RDONLY);
         const int out = open(started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (int descriptor : {in, out, err})
+            if (descriptor > STDERR_FILENO) close(descriptor);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -58,18 +66,22 @@ HostRun finishHost(const StartedHost& started)
     int status = 0;
     if (waitpid(started.pid, &status, 0) == started.pid)
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = contents(started.outPath);
-    run.err = contents(started.errPath);
-    unlink(started.outPath.c_str());
-    unlink(started.errPath.c_str());
+    if (started.collectOut) {
+        run.out = contents(started.outPath);
+        unlink(started.outPath.c_str());
+    }
+    if (started.collectErr) {
+        run.err = contents(started.errPath);
+        unlink(started.errPath.c_str());
+    }
     return run;
 }
 
-HostRun runHost(const std::vector<std::string>& arguments)
+HostRun runHost(const std::vector<std::string>& arguments, const Streams& streams)
 {
     char folder[] = "/tmp/hollowtide-run-XXXXXX";
     if (mkdtemp(folder) == nullptr) return {};
-    const HostRun run = finishHost(startHost(arguments, folder));
+    const HostRun run = finishHost(startHost(arguments, folder, streams));
     rmdir(folder);
     return run;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built hollowtide-host as a user would, under the target's emulator where the
 // tests run under one, and collects what it printed.
 #pragma once
@@ -15,14 +16,25 @@ struct HostRun {
     std::string err;
 };
 
-HostRun runHost(const std::vector<std::string>& arguments);
+// Where the host's standard input comes from and its standard output and error go (a
+// file, a FIFO, a terminal); empty: nothing, and files that finishHost collects.
+struct Streams {
+    std::string in;
+    std::string out;
+    std::string err;
+};
+
+HostRun runHost(const std::vector<std::string>& arguments, const Streams& streams = {});
 
 // Starts the host without waiting; finishHost waits for it and collects its output.
 struct StartedHost {
     pid_t pid = -1;
     std::string outPath, errPath;
+    bool collectOut = true;
+    bool collectErr = true;
 };
-StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder);
+StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
+                      const Streams& streams = {});
 HostRun finishHost(const StartedHost& started);
 
 }  // namespace host_testing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presets and program files through the real binary: --preset by name and by file, the
 // list of installed presets, .fxp state files saved, shown and loaded, and the files it
 // refuses.

@@ -1,7 +1,8 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every example of the README's hollowtide-host section, in order, in one fresh
 # folder that holds a short stereo song.wav, a mono voice.wav, and HOLLOW TIDE installed
-# in VST_PATH (HOME is that folder too). An example is an indented line
+# in VST_PATH and, from LV2_BUNDLE, in ~/.lv2 (HOME is that folder too). An example is an indented line
 #     $ hollowtide-host ARGS
 # (a shell command line: quotes, pipes and redirections work). The indented lines after
 # it that begin with "hollowtide-host: " are what it must print on standard error, and no
@@ -10,7 +11,8 @@
 #     N
 # gives its exit status. Any other example must succeed. CTest starts this on the build
 # machine; HOST_RUN and AUDIO_TOOL name the programs (with their emulator), LIBRARY the
-# plug-in library that was built with the host.
+# plug-in library that was built with the host. Examples with an LV2 plug-in of Debian's
+# (an http:// URI) run only where DEBIAN_PLUGINS is 1: those are built for the build machine.
 #   readme_examples.sh README
 set -uf
 readme=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -21,6 +23,7 @@ mkdir bin vst
 printf '#!/bin/sh\nexec %s "$@"\n' "$HOST_RUN" >bin/hollowtide-host
 chmod +x bin/hollowtide-host
 cp "$LIBRARY" vst/hollowtide.so
+mkdir .lv2 && cp -r "$LV2_BUNDLE" .lv2/ || exit 1
 $AUDIO_TOOL write song.wav 48000 2 || exit 1
 $AUDIO_TOOL write voice.wav 24000 1 || exit 1
 
@@ -58,6 +61,14 @@ for example in $examples; do
   rest=${example#*$(printf '\036')}
   errors=$(printf '%s' "${rest%%$(printf '\036')*}" | sed 's/\\n/\n/g')
   status=${rest#*$(printf '\036')}
+  case "$command" in
+    *"--plugin http://"*)
+      if [ "${DEBIAN_PLUGINS:-0}" != 1 ]; then
+        echo "skipped (Debian's plug-in is for the build machine): \$ $command"
+        IFS=$newline
+        continue
+      fi ;;
+  esac
   count=$((count + 1))
   VST_PATH="$scratch/vst" HOME="$scratch" PATH="$scratch/bin:$PATH" timeout 300 sh -c "$command" </dev/null >stdout 2>stderr
   got=$?

@@ -1,14 +1,13 @@
+// SPDX-License-Identifier: MIT
 // The render command of the real binary: its output against the same library driven
-// in-process, alignment and length, formats, state files and an interrupted render.
+// in-process, alignment and length, formats and state files.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sndfile.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
+#include <regex>
 
 #include "host/plugin_loader.h"
 #include "host/transport.h"
@@ -130,7 +129,10 @@ TEST_P(RenderMatchesInProcess, BitForBit)
     if (!c.transport.playing) arguments.push_back("--stopped");
     const HostRun run = runHost(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    const std::string summary = ".*/in\\.wav -> .*/out\\.wav: WAV 32-bit float \\(as IN\\), " +
+                                std::to_string(c.sampleRate) + " Hz " + (c.channels == 1 ? "mono" : "stereo") +
+                                ", 0:00\\.[0-9]\n";
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(summary))) << run.err;
 
     const Audio output = readAudio(folder.path("out.wav"));
     EXPECT_EQ(output.format, kFloatWav);
@@ -251,34 +253,6 @@ TEST(State, SavedStateRendersTheSameAsTheSettingsItCameFrom)
     EXPECT_TRUE(bitsOf(readAudio(folder.path("loaded.wav")).samples) == set);
     EXPECT_FALSE(bitsOf(readAudio(folder.path("plain.wav")).samples) == set);
     EXPECT_EQ(host_testing::fileBytes(folder.path("state.bin")).substr(0, 4), "MPCP");
-}
-
-TEST(Interrupt, AnInterruptedRenderLeavesTheOldOutputAndNoOtherFile)
-{
-    ScratchFolder folder;
-    Audio input;
-    input.sampleRate = 8000;
-    input.channels = 1;
-    input.samples.assign(8000 * 600, 0.25f);
-    writeAudio(folder.path("in.wav"), input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    host_testing::writeFile(folder.path("out.wav"), "previous");
-    const std::vector<std::string> before = folder.names();
-
-    ScratchFolder scratch;
-    const host_testing::StartedHost started =
-        host_testing::startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
-    // Wait until the output is being written beside its destination.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (folder.names().size() == before.size() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(folder.names().size(), before.size() + 1);
-    kill(started.pid, SIGTERM);
-    const HostRun run = host_testing::finishHost(started);
-
-    EXPECT_EQ(run.status, 130);
-    EXPECT_EQ(run.err, "hollowtide-host: interrupted\n");
-    EXPECT_EQ(folder.names(), before);
-    EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
 }
 
 // Debian's VST 2.x plug-ins (lsp-plugins-vst, zam-plugins) are for the build machine

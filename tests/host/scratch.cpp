@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/host/scratch.h"
 
 #include <sndfile.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,10 +24,10 @@ ScratchFolder::ScratchFolder()
 
 ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(folder); }
 
-std::vector<std::string> ScratchFolder::names() const
+std::vector<std::string> ScratchFolder::namesIn(const std::string& path)
 {
     std::vector<std::string> result;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) result.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(path)) result.push_back(entry.path().filename());
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -55,6 +57,51 @@ Audio readAudio(const std::string& path)
     sf_readf_float(file, audio.samples.data(), info.frames);
     sf_close(file);
     return audio;
+}
+
+namespace {
+
+struct ByteSource {
+    const std::string& bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t sourceLength(void* data) { return static_cast<sf_count_t>(static_cast<ByteSource*>(data)->bytes.size()); }
+sf_count_t sourceTell(void* data) { return static_cast<ByteSource*>(data)->position; }
+sf_count_t sourceSeek(sf_count_t offset, int whence, void* data)
+{
+    ByteSource& source = *static_cast<ByteSource*>(data);
+    const sf_count_t size = static_cast<sf_count_t>(source.bytes.size());
+    const sf_count_t target = offset + (whence == SEEK_CUR ? source.position : whence == SEEK_END ? size : 0);
+    source.position = std::clamp<sf_count_t>(target, 0, size);
+    return source.position;
+}
+sf_count_t sourceRead(void* buffer, sf_count_t count, void* data)
+{
+    ByteSource& source = *static_cast<ByteSource*>(data);
+    const sf_count_t taken = std::min(count, static_cast<sf_count_t>(source.bytes.size()) - source.position);
+    std::memcpy(buffer, source.bytes.data() + source.position, static_cast<size_t>(taken));
+    source.position += taken;
+    return taken;
+}
+sf_count_t noWrite(const void*, sf_count_t, void*) { return 0; }
+
+}  // namespace
+
+bool audioFromBytes(const std::string& bytes, Audio& audio)
+{
+    ByteSource source{bytes};
+    SF_VIRTUAL_IO io = {sourceLength, sourceSeek, sourceRead, noWrite, sourceTell};
+    SF_INFO info = {};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
+    if (file == nullptr) return false;
+    audio.sampleRate = info.samplerate;
+    audio.channels = info.channels;
+    audio.format = info.format;
+    audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
+    audio.samples.resize(static_cast<size_t>(sf_readf_float(file, audio.samples.data(), info.frames) * info.channels));
+    sf_close(file);
+    return true;
 }
 
 std::string fileBytes(const std::string& path)

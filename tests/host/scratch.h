@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh folder for one test's files, removed with everything in it at the end, and
 // audio files read and written through libsndfile.
 #pragma once
@@ -16,7 +17,8 @@ public:
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
     // The names in the folder, sorted.
-    std::vector<std::string> names() const;
+    std::vector<std::string> names() const { return namesIn(folder); }
+    static std::vector<std::string> namesIn(const std::string& path);
 
 private:
     std::string folder;
@@ -33,6 +35,8 @@ struct Audio {
 
 void writeAudio(const std::string& path, const Audio& audio, int format);
 Audio readAudio(const std::string& path);
+// Reads audio from a file's bytes; false when they are no audio file.
+bool audioFromBytes(const std::string& bytes, Audio& audio);
 
 std::string fileBytes(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's reading of parameter values: each way of writing a value renders the
 // same bits as its plain form, and --clamp takes an out-of-range value with a warning.
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST_P(SettingsRenderAlike, BitForBit)
     input.samples = host_testing::testSignal(12000, 2, input.sampleRate);
     host_testing::writeAudio(folder.path("in.wav"), input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     auto render = [&](const std::vector<std::string>& settings, const std::string& out) {
-        std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path(out)};
+        std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path(out), "--quiet"};
         arguments.insert(arguments.end(), settings.begin(), settings.end());
         return host_testing::runHost(arguments);
     };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's strict reading of values, case by case: what each text becomes, or
 // the message that refuses it.
 #include "host/value_reading.h"

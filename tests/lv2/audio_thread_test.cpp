@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an LV2 host's audio thread may rely on: a run allocates nothing, also with time
 // events and moved controls, and a state save from another thread during runs is safe.
 #include <gtest/gtest.h>

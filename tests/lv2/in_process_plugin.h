@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LV2 adapter linked into the test program, reached through its descriptor as a host
 // reaches it: one instance at 48 kHz with its ports connected to buffers of its own, the
 // inputs a loud sine.

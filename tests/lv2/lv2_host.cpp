@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/lv2/lv2_host.h"
 
 #include <gtest/gtest.h>

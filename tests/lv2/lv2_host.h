@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host for the LV2 bundle built with these tests: the bundle found through LV2_PATH
 // and loaded by lilv, a URID map, and one instance with its ports connected.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Atoms that lie about their sizes, as a host that forwards them from a UI, a network or a
 // file may send them. The sequence's own size is right; inside it, an event or a property
 // claims more than is left. Each sequence ends at the last byte of a readable page with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What lilv reads from the bundle against the plug-in's own parameter table.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factory presets as LV2 hosts load them (lilv's preset API) and as VST 2.x hosts load
 // their program files (effSetChunk): the values they give are the ones set by hand, both
 // formats render a preset to the same bits, and no two presets sound the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One varied session, automation, tempo and meter changes, relocations, a stop and half
 // speed, rendered through the LV2 bundle and through the VST 2.x library with the same
 // transport and parameter values: the two outputs are the same bit for bit.

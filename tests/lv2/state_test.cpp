@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LV2 state is the VST 2.x chunk: a preset saved by one build loads in the other.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's time:Position objects as a block's context sees them.
 #include "lv2/transport.h"
 

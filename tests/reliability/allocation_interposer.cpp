@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/reliability/allocation_interposer.h"
 
 #include <atomic>

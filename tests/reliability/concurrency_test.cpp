@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host automates from several threads while its audio thread runs: parameter writes,
 // texts, state chunks, programs and the tools' bulk value set all land between or during
 // blocks. Built with ThreadSanitizer this test also proves the hand-over free of races.

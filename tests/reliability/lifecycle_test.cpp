@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An instance's whole life, from the first call a host may make to the last, and the
 // library's loading and unloading, leave nothing behind and touch no other instance.
 #include <gtest/gtest.h>

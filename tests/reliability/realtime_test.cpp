@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio thread may not wait on the heap: after the first block, processReplacing,
 // setParameter and getParameter make no heap call at all, whatever the block length and
 // whatever the host did between blocks.

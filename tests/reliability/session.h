@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in driven as a host drives it, for the reliability suite and the fuzz targets:
 // an instance behind its effect record, a host that answers the time request from a
 // record of its own without allocating, random automation and transport from a seed, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ten minutes of audio at 48 kHz with the host automating and moving its transport in
 // every block, hostile time info now and then, and input from silence to the effect's
 // clamp: nothing but finite samples comes out, the settled limiter holds its ceiling, and

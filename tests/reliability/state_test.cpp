@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved state is never lost: a chunk taken after any automation brings back every value
 // bit for bit in a fresh instance, and a chunk is the same bytes on every target.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Switches the process to a comma-decimal locale for one test, as hosts may do.
 #pragma once
 

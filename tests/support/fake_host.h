@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host for tests: answers the plug-in's audioMaster requests and records them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plug-in with one parameter of each kind that records what the base class tells it:
 // 0 "gain" (Float -24..6 dB, default 0), 1 "steps" (Int 0..10, default 3), 2 "toggle"
 // (Bool, off), 3 "mode" (Choice A, B, C, default B). Tests add parameters after these.

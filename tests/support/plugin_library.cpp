@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/plugin_library.h"
 
 #include <gtest/gtest.h>

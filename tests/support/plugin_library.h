@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built plug-in library, loaded with the host's loader as a host loads it.
 #pragma once
 

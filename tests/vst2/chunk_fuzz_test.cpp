@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever bytes a host or a damaged project hands to effSetChunk, a chunk is either
 // taken whole or leaves every parameter as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hosts save state from more than one thread (the editor, an autosave timer): each
 // thread's effGetChunk must give a whole chunk that stays as it was until that thread asks
 // again, while the values keep changing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dispatcher answers that HOLLOW TIDE cannot show: programs, long names, other pin
 // counts, instruments and MIDI, Int parameters, MPE, switching on, and exceptions.
 #include <gtest/gtest.h>

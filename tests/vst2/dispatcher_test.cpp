@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HOLLOW TIDE's answers to the dispatcher, asked through the built library's record the
 // way a host asks them.
 #include <gtest/gtest.h>

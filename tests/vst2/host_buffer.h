@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host-side buffer filled with a pattern, so that a test sees every byte the plug-in
 // wrote into it and every byte it left alone.
 #pragma once

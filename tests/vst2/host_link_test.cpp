@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's requests to a VST 2.x host: the time request once per block and its
 // answer in the block's context, MIDI input from the host's event lists, MIDI output in
 // the host's event layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 2.x program files: the factory presets as the build wrote them, read field by
 // field against the file layout and loaded into the built library as a host loads them;
 // and the reader's refusal of files that are not whole programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host scanning its plug-ins loads and unloads each library many times: an instance's
 // whole life and the library's unloading must give back all they took.
 #include <gtest/gtest.h>

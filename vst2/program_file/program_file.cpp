@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vst2/program_file/program_file.h"
 
 #include <algorithm>

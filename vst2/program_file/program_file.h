@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 2.x program file (.fxp): one program of one plug-in, as hosts load and save it.
 // Every integer is big-endian whatever the processor.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes one VST 2.x program file per factory preset: the plug-in's own state chunk with
 // the preset's values, as a host that saved the program would have it.
 #include <cstdio>

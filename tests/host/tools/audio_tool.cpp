@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio files that the host's command-line checks need, made and compared with
 // libsndfile by a program of the target's own (so no process is forked under qemu-user):
 //   audio_tool write FILE FRAMES CHANNELS   a 24-bit 48 kHz WAV of a few sines

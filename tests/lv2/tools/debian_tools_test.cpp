@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's LV2 tools on the bundle: lv2info lists every port as the parameter table
 // describes it, and lv2apply renders a file through it as the VST 2.x build renders it.
 #include <gtest/gtest.h>

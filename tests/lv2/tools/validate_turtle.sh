@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Debian's LV2 validator on every Turtle file of a bundle: no error and no warning.
 set -u
 bundle=$1

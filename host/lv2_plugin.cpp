@@ -1,0 +1,597 @@
+// SPDX-License-Identifier: MIT
+#include "host/lv2_plugin.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/port-props/port-props.h>
+#include <lv2/presets/presets.h>
+#include <lv2/resize-port/resize-port.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+#include <lv2/units/units.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/failure.h"
+#include "host/plugin_loader.h"
+#include "host/render.h"
+#include "host/case_insensitive.h"
+#include "host/value_reading.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kRdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+constexpr const char* kHardRtCapable = LV2_CORE__hardRTCapable;
+// The subject under which a saved state is written.
+constexpr const char* kStateUri = "urn:hollowtide-host:state";
+constexpr size_t kMinimumAtomBuffer = 8192;
+
+bool isFolder(const std::string& path)
+{
+    struct stat status = {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Takes ownership of a node lilv returned, giving its text.
+std::string textOf(LilvNode* node)
+{
+    if (node == nullptr) return {};
+    std::string text = lilv_node_as_string(node);
+    lilv_node_free(node);
+    return text;
+}
+
+// The symbol of a units:unit, from the world's description of it or, where the unit
+// vocabulary is not loaded, from the common units' names.
+std::string unitSymbol(LilvWorld* world, const LilvNode* unit, const LilvNode* symbolProperty)
+{
+    if (unit == nullptr) return {};
+    if (LilvNode* symbol = lilv_world_get(world, unit, symbolProperty, nullptr)) return textOf(symbol);
+    if (!lilv_node_is_uri(unit)) return {};
+    static const std::pair<const char*, const char*> known[] = {
+        {"pc", "%"},      {"db", "dB"},       {"ms", "ms"},   {"s", "s"},        {"hz", "Hz"},
+        {"khz", "kHz"},   {"mhz", "MHz"},     {"bpm", "BPM"}, {"beat", "beats"}, {"bar", "bars"},
+        {"cent", "ct"},   {"semitone12TET", "semi"}, {"frame", "frames"}, {"degree", "deg"},
+        {"oct", "oct"},   {"min", "min"},     {"m", "m"},     {"cm", "cm"},      {"mm", "mm"},
+    };
+    const std::string uri = lilv_node_as_uri(unit);
+    const std::string prefix = LV2_UNITS_PREFIX;
+    if (uri.compare(0, prefix.size(), prefix) != 0) return {};
+    for (const auto& [name, symbol] : known)
+        if (uri.substr(prefix.size()) == name) return symbol;
+    return {};
+}
+
+// LV2_PATH's folders first, then the installed ones.
+std::string searchPath()
+{
+    const char* home = std::getenv("HOME");
+    std::string path = home != nullptr ? std::string(home) + "/.lv2:" : "";
+    path += "/usr/local/lib/lv2:/usr/lib/lv2";
+    const char* chosen = std::getenv("LV2_PATH");
+    return chosen != nullptr && *chosen != '\0' ? chosen + std::string(":") + path : path;
+}
+
+void loadSearchPath(LilvWorld* world, const std::string& path)
+{
+    LilvNode* node = lilv_new_string(world, path.c_str());
+    lilv_world_set_option(world, LILV_OPTION_LV2_PATH, node);
+    lilv_node_free(node);
+    lilv_world_load_all(world);
+}
+
+}  // namespace
+
+bool namesLv2Plugin(const std::string& plugin)
+{
+    if (isFolder(plugin)) return true;
+    struct stat status = {};
+    if (stat(plugin.c_str(), &status) == 0) return false;
+    // A URI: a scheme (a letter, then letters, digits, '+', '-' or '.') and a colon.
+    const size_t colon = plugin.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(plugin[0]))) return false;
+    return std::all_of(plugin.begin(), plugin.begin() + static_cast<ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+std::optional<std::string> findLv2Plugin(const std::string& name)
+{
+    LilvWorld* world = lilv_world_new();
+    loadSearchPath(world, searchPath());
+    std::optional<std::string> found;
+    const LilvPlugins* all = lilv_world_get_all_plugins(world);
+    LILV_FOREACH (plugins, i, all) {
+        const LilvPlugin* plugin = lilv_plugins_get(all, i);
+        if (equalIgnoringCase(textOf(lilv_plugin_get_name(plugin)), name)) {
+            found = lilv_node_as_uri(lilv_plugin_get_uri(plugin));
+            break;
+        }
+    }
+    lilv_world_free(world);
+    return found;
+}
+
+UridMap::UridMap()
+    : mapData{this,
+              [](LV2_URID_Map_Handle self, const char* uri) { return static_cast<UridMap*>(self)->map(uri); }},
+      unmapData{this, [](LV2_URID_Unmap_Handle self, LV2_URID urid) { return static_cast<UridMap*>(self)->unmap(urid); }}
+{
+}
+
+LV2_URID UridMap::map(const char* uri)
+{
+    if (uri == nullptr) return 0;
+    const auto found = std::find(uris.begin(), uris.end(), uri);
+    if (found != uris.end()) return static_cast<LV2_URID>(found - uris.begin() + 1);
+    uris.emplace_back(uri);
+    return static_cast<LV2_URID>(uris.size());
+}
+
+const char* UridMap::unmap(LV2_URID urid) const
+{
+    return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
+}
+
+LilvNode* Lv2Plugin::node(const char* uri)
+{
+    nodes.push_back(lilv_new_uri(lilvWorld, uri));
+    return nodes.back();
+}
+
+Lv2Plugin::Lv2Plugin(const std::string& plugin, double sampleRate, int32_t blockSize,
+                     const TransportSettings& settings)
+    : lilvWorld(lilv_world_new()), rate(sampleRate), maxBlock(blockSize), transport(sampleRate, settings)
+{
+    try {
+        findPlugin(plugin);
+        offerFeatures();
+        describePorts();
+        instance = lilv_plugin_instantiate(lilvPlugin, rate, features.data());
+        if (instance == nullptr) throw LoadError(pluginUri + " could not be instantiated");
+        connectPorts();
+    } catch (...) {
+        for (LilvNode* n : nodes) lilv_node_free(n);
+        lilv_world_free(lilvWorld);
+        throw;
+    }
+}
+
+void Lv2Plugin::findPlugin(const std::string& plugin)
+{
+    const LilvPlugins* all = nullptr;
+    if (isFolder(plugin)) {
+        char* full = realpath(plugin.c_str(), nullptr);
+        const std::string folder = std::string(full != nullptr ? full : plugin.c_str()) + "/";
+        std::free(full);
+        LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, folder.c_str());
+        lilv_world_load_bundle(lilvWorld, bundle);
+        lilv_node_free(bundle);
+        all = lilv_world_get_all_plugins(lilvWorld);
+        if (lilv_plugins_size(all) != 1) {
+            std::vector<std::string> uris;
+            LILV_FOREACH (plugins, i, all) uris.push_back(lilv_node_as_uri(lilv_plugin_get_uri(lilv_plugins_get(all, i))));
+            if (uris.empty()) throw LoadError(plugin + " is no LV2 bundle: it describes no plug-in");
+            throw LoadError(plugin + " holds " + std::to_string(uris.size()) +
+                            " LV2 plug-ins; name one by its URI with --plugin: " + joined(uris));
+        }
+        lilvPlugin = lilv_plugins_get(all, lilv_plugins_begin(all));
+    } else {
+        const std::string path = searchPath();
+        loadSearchPath(lilvWorld, path);
+        all = lilv_world_get_all_plugins(lilvWorld);
+        lilvPlugin = lilv_plugins_get_by_uri(all, node(plugin.c_str()));
+        if (lilvPlugin == nullptr) throw LoadError("no LV2 plug-in " + plugin + " in " + path);
+    }
+    pluginUri = lilv_node_as_uri(lilv_plugin_get_uri(lilvPlugin));
+    if (!lilv_plugin_verify(lilvPlugin)) throw LoadError(pluginUri + " has an incomplete LV2 description");
+}
+
+// The host's features: a URID map and unmap, the block lengths and the sample rate.
+void Lv2Plugin::offerFeatures()
+{
+    minBlock = 1;
+    optionRate = static_cast<float>(rate);
+    const LV2_URID intType = urids.map(LV2_ATOM__Int);
+    options = {
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_PARAMETERS__sampleRate), sizeof(float), urids.map(LV2_ATOM__Float), &optionRate},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType, &minBlock},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType, &maxBlock},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int32_t), intType, &maxBlock},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+    };
+    featureRecords = {{LV2_URID__map, urids.mapFeature()},
+                      {LV2_URID__unmap, urids.unmapFeature()},
+                      {LV2_OPTIONS__options, options.data()},
+                      {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
+    for (const LV2_Feature& feature : featureRecords) features.push_back(&feature);
+    features.push_back(nullptr);
+    LilvNodes* required = lilv_plugin_get_required_features(lilvPlugin);
+    LILV_FOREACH (nodes, i, required) {
+        const std::string uri = lilv_node_as_uri(lilv_nodes_get(required, i));
+        const bool offered = uri == kHardRtCapable || std::any_of(featureRecords.begin(), featureRecords.end(),
+                                                                  [&](const LV2_Feature& f) { return uri == f.URI; });
+        if (!offered) {
+            lilv_nodes_free(required);
+            throw LoadError(pluginUri + " needs the host feature " + uri + ", which hollowtide-host does not offer");
+        }
+    }
+    lilv_nodes_free(required);
+}
+
+void Lv2Plugin::describePorts()
+{
+    const uint32_t count = lilv_plugin_get_num_ports(lilvPlugin);
+    std::vector<float> minimum(count), maximum(count), defaults(count);
+    lilv_plugin_get_port_ranges_float(lilvPlugin, minimum.data(), maximum.data(), defaults.data());
+    values.assign(count, 0.0f);
+    atomBufferOf.assign(count, 0);
+    portKinds.assign(count, PortKind::Unconnected);
+    if (lilv_plugin_has_latency(lilvPlugin)) latencyIndex = lilv_plugin_get_latency_port_index(lilvPlugin);
+    LilvNode* inputClass = node(LV2_CORE__InputPort);
+    LilvNode* audioClass = node(LV2_CORE__AudioPort);
+    LilvNode* controlClass = node(LV2_CORE__ControlPort);
+    LilvNode* cvClass = node(LV2_CORE__CVPort);
+    LilvNode* atomClass = node(LV2_ATOM__AtomPort);
+    LilvNode* optional = node(LV2_CORE__connectionOptional);
+    LilvNode* toggled = node(LV2_CORE__toggled);
+    LilvNode* enumeration = node(LV2_CORE__enumeration);
+    LilvNode* integer = node(LV2_CORE__integer);
+    LilvNode* unitProperty = node(LV2_UNITS__unit);
+    LilvNode* unitSymbolProperty = node(LV2_UNITS__symbol);
+    LilvNode* positionType = node(LV2_TIME__Position);
+    LilvNode* minimumSize = node(LV2_RESIZE_PORT__minimumSize);
+
+    for (uint32_t index = 0; index < count; ++index) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, index);
+        const bool input = lilv_port_is_a(lilvPlugin, port, inputClass);
+        const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port));
+        if (lilv_port_is_a(lilvPlugin, port, audioClass)) {
+            portKinds[index] = PortKind::Audio;
+            (input ? audioIn : audioOut).push_back(index);
+        } else if (lilv_port_is_a(lilvPlugin, port, controlClass)) {
+            portKinds[index] = PortKind::Control;
+            const auto finite = [](float v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; };
+            values[index] = std::isfinite(defaults[index]) ? defaults[index]
+                            : std::isfinite(minimum[index]) ? minimum[index]
+                                                            : 0.0f;
+            if (!input) continue;
+            Parameter parameter;
+            parameter.index = static_cast<int32_t>(controlParameters.size());
+            parameter.id = symbol;
+            parameter.name = textOf(lilv_port_get_name(lilvPlugin, port));
+            LilvNode* unit = lilv_port_get(lilvPlugin, port, unitProperty);
+            parameter.unit = unitSymbol(lilvWorld, unit, unitSymbolProperty);
+            lilv_node_free(unit);
+            parameter.kind = lilv_port_has_property(lilvPlugin, port, toggled)       ? "bool"
+                             : lilv_port_has_property(lilvPlugin, port, enumeration) ? "choice"
+                             : lilv_port_has_property(lilvPlugin, port, integer)     ? "int"
+                                                                                     : "float";
+            parameter.min = finite(minimum[index]);
+            parameter.max = finite(maximum[index]);
+            parameter.defaultValue = finite(defaults[index]);
+            Lv2Control control;
+            control.port = index;
+            if (LilvScalePoints* points = lilv_port_get_scale_points(lilvPlugin, port)) {
+                LILV_FOREACH (scale_points, i, points) {
+                    const LilvScalePoint* point = lilv_scale_points_get(points, i);
+                    control.labels.push_back({lilv_node_as_string(lilv_scale_point_get_label(point)),
+                                              static_cast<double>(lilv_node_as_float(lilv_scale_point_get_value(point)))});
+                }
+                lilv_scale_points_free(points);
+            }
+            std::stable_sort(control.labels.begin(), control.labels.end(),
+                             [](const ValueLabel& a, const ValueLabel& b) { return a.value < b.value; });
+            if (parameter.kind == "bool" && control.labels.empty()) control.labels = {{"Off", 0.0}, {"On", 1.0}};
+            if (parameter.kind == "choice")
+                for (const ValueLabel& label : control.labels) parameter.choices.push_back(label.text);
+            controlParameters.push_back(parameter);
+            controlPorts.push_back(control);
+        } else if (lilv_port_is_a(lilvPlugin, port, atomClass)) {
+            portKinds[index] = PortKind::Atom;
+            size_t capacity = kMinimumAtomBuffer;
+            if (LilvNode* size = lilv_port_get(lilvPlugin, port, minimumSize)) {
+                capacity = std::max<size_t>(capacity, static_cast<size_t>(std::max(0, lilv_node_as_int(size))));
+                lilv_node_free(size);
+            }
+            atomBufferOf[index] = static_cast<uint32_t>(atomBuffers.size());
+            atomBuffers.emplace_back((capacity + 7) / 8, 0);
+            (input ? atomInputs : atomOutputs).push_back(index);
+            if (input && lilv_port_supports_event(lilvPlugin, port, positionType)) positionPorts.push_back(index);
+        } else if (lilv_port_is_a(lilvPlugin, port, cvClass)) {
+            portKinds[index] = PortKind::Cv;
+            cvBuffers.emplace_back(static_cast<size_t>(maxBlock), 0.0f);
+        } else if (!lilv_port_has_property(lilvPlugin, port, optional)) {
+            throw LoadError(pluginUri + " has a port '" + symbol + "' of a kind that hollowtide-host cannot connect");
+        }
+    }
+}
+
+// Every port but the audio ones, which each block connects to its buffers; CV inputs
+// stay silent.
+void Lv2Plugin::connectPorts()
+{
+    size_t cv = 0;
+    for (uint32_t index = 0; index < portKinds.size(); ++index) {
+        switch (portKinds[index]) {
+        case PortKind::Audio: break;
+        case PortKind::Control: lilv_instance_connect_port(instance, index, &values[index]); break;
+        case PortKind::Atom: lilv_instance_connect_port(instance, index, atomBuffers[atomBufferOf[index]].data()); break;
+        case PortKind::Cv: lilv_instance_connect_port(instance, index, cvBuffers[cv++].data()); break;
+        case PortKind::Unconnected: lilv_instance_connect_port(instance, index, nullptr); break;
+        }
+    }
+}
+
+Lv2Plugin::~Lv2Plugin()
+{
+    stop();
+    if (instance != nullptr) lilv_instance_free(instance);
+    for (LilvNode* n : nodes) lilv_node_free(n);
+    lilv_world_free(lilvWorld);
+}
+
+int32_t Lv2Plugin::latency() const
+{
+    if (latencyIndex < 0) return 0;
+    const float frames = values[static_cast<size_t>(latencyIndex)];
+    return std::isfinite(frames) ? static_cast<int32_t>(std::lround(std::clamp(frames, 0.0f, 1e7f))) : 0;
+}
+
+void Lv2Plugin::start()
+{
+    if (running) return;
+    lilv_instance_activate(instance);
+    running = true;
+}
+
+void Lv2Plugin::stop()
+{
+    if (!running) return;
+    lilv_instance_deactivate(instance);
+    running = false;
+}
+
+// A position when the transport is not where the plug-in's own clock has taken it: at the
+// first block, and after every change of place, tempo or play state.
+void Lv2Plugin::writePosition(uint8_t* buffer, size_t capacity)
+{
+    const vst2::VstTimeInfo& time = transport.now();
+    const bool playing = (time.flags & vst2::kVstTransportPlaying) != 0;
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, urids.mapFeature());
+    lv2_atom_forge_set_buffer(&forge, buffer, capacity);
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+    if (!positionSent || std::fabs(time.samplePos - expectedFrame) >= 0.5 || playing != sentPlaying) {
+        const double beatsPerBar = time.timeSigNumerator;
+        lv2_atom_forge_frame_time(&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object(&forge, &object, 0, urids.map(LV2_TIME__Position));
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__frame));
+        lv2_atom_forge_long(&forge, std::llround(time.samplePos));
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__speed));
+        lv2_atom_forge_float(&forge, playing ? 1.0f : 0.0f);
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__bar));
+        lv2_atom_forge_long(&forge, static_cast<int64_t>(std::floor(time.barStartPos / beatsPerBar)));
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__barBeat));
+        lv2_atom_forge_float(&forge, static_cast<float>(time.ppqPos - time.barStartPos));
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beat));
+        lv2_atom_forge_double(&forge, time.ppqPos);
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatUnit));
+        lv2_atom_forge_int(&forge, time.timeSigDenominator);
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerBar));
+        lv2_atom_forge_float(&forge, static_cast<float>(beatsPerBar));
+        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float(&forge, static_cast<float>(time.tempo));
+        lv2_atom_forge_pop(&forge, &object);
+        positionSent = true;
+        sentPlaying = playing;
+    }
+    lv2_atom_forge_pop(&forge, &sequence);
+}
+
+void Lv2Plugin::process(float** inputs, float** outputs, int32_t frames)
+{
+    for (size_t k = 0; k < audioIn.size(); ++k) lilv_instance_connect_port(instance, audioIn[k], inputs[k]);
+    for (size_t k = 0; k < audioOut.size(); ++k) lilv_instance_connect_port(instance, audioOut[k], outputs[k]);
+    const bool sendsPosition = !positionPorts.empty();
+    for (uint32_t index : atomInputs) {
+        std::vector<uint64_t>& buffer = atomBuffers[atomBufferOf[index]];
+        const bool takesPosition = std::find(positionPorts.begin(), positionPorts.end(), index) != positionPorts.end();
+        if (takesPosition) {
+            writePosition(reinterpret_cast<uint8_t*>(buffer.data()), buffer.size() * sizeof(uint64_t));
+        } else {
+            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(buffer.data());
+            sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+            sequence->atom.type = urids.map(LV2_ATOM__Sequence);
+            sequence->body = {0, 0};
+        }
+    }
+    for (uint32_t index : atomOutputs) {
+        std::vector<uint64_t>& buffer = atomBuffers[atomBufferOf[index]];
+        auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
+        atom->size = static_cast<uint32_t>(buffer.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
+        atom->type = urids.map(LV2_ATOM__Chunk);
+    }
+    lilv_instance_run(instance, static_cast<uint32_t>(frames));
+    if (sendsPosition) {
+        const vst2::VstTimeInfo& time = transport.now();
+        expectedFrame = time.samplePos + (sentPlaying ? frames : 0);
+    }
+    transport.advance(frames);
+}
+
+// The strict reading of the command line, then the port's value: a scale point's, or the
+// number read.
+std::string Lv2Plugin::set(const Parameter& parameter, const std::string& text, OutOfRange outOfRange)
+{
+    const Lv2Control& control = controlPorts[static_cast<size_t>(parameter.index)];
+    float& cell = values[control.port];
+    // Labels of ports that also take numbers, which the strict reading does not know.
+    for (const ValueLabel& label : control.labels) {
+        if (!equalIgnoringCase(label.text, text)) continue;
+        cell = static_cast<float>(label.value);
+        return {};
+    }
+    const ReadValue read = readPlainValue(parameter, text, outOfRange);
+    if (parameter.kind == "bool" && (read.text == "Off" || read.text == "On")) {
+        cell = read.text == "On" ? 1.0f : 0.0f;
+        return read.warning;
+    }
+    float number = 0.0f;
+    const auto [end, error] = std::from_chars(read.text.data(), read.text.data() + read.text.size(), number);
+    if (error != std::errc() || end != read.text.data() + read.text.size())
+        throw Failure(kExitUsage, "parameter '" + parameter.key() + "' does not accept \"" + text + "\"");
+    cell = number;
+    return read.warning;
+}
+
+const void* Lv2Plugin::portValue(const char* symbol, void* self, uint32_t* size, uint32_t* type)
+{
+    auto& plugin = *static_cast<Lv2Plugin*>(self);
+    for (size_t k = 0; k < plugin.controlParameters.size(); ++k) {
+        if (plugin.controlParameters[k].id != symbol) continue;
+        *size = sizeof(float);
+        *type = plugin.urids.map(LV2_ATOM__Float);
+        return &plugin.values[plugin.controlPorts[k].port];
+    }
+    return nullptr;
+}
+
+void Lv2Plugin::setPortValue(const char* symbol, void* self, const void* value, uint32_t size, uint32_t type)
+{
+    auto& plugin = *static_cast<Lv2Plugin*>(self);
+    double number = 0.0;
+    if (type == plugin.urids.map(LV2_ATOM__Float) && size == sizeof(float)) {
+        float body;
+        std::memcpy(&body, value, sizeof body);
+        number = static_cast<double>(body);
+    } else if (type == plugin.urids.map(LV2_ATOM__Double) && size == sizeof(double)) {
+        std::memcpy(&number, value, sizeof number);
+    } else if (type == plugin.urids.map(LV2_ATOM__Int) && size == sizeof(int32_t)) {
+        int32_t body;
+        std::memcpy(&body, value, sizeof body);
+        number = body;
+    } else {
+        return;
+    }
+    for (size_t k = 0; k < plugin.controlParameters.size(); ++k)
+        if (plugin.controlParameters[k].id == symbol) plugin.values[plugin.controlPorts[k].port] = static_cast<float>(number);
+}
+
+void Lv2Plugin::restore(LilvState* state, const std::string& what)
+{
+    const LilvNode* stateOf = lilv_state_get_plugin_uri(state);
+    const std::string owner = stateOf != nullptr ? lilv_node_as_uri(stateOf) : "";
+    if (owner != pluginUri) {
+        lilv_state_free(state);
+        throw Failure(kExitFailed, what + " is a state of " + (owner.empty() ? "no plug-in" : owner) + ", not of " + pluginUri);
+    }
+    lilv_state_restore(state, instance, setPortValue, this, 0, features.data());
+    lilv_state_free(state);
+}
+
+void Lv2Plugin::loadState(const std::vector<char>& bytes, const std::string& path)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    LilvState* state = text.find('\0') == std::string::npos
+                           ? lilv_state_new_from_string(lilvWorld, urids.mapFeature(), text.c_str())
+                           : nullptr;
+    if (state == nullptr) throw Failure(kExitFailed, path + " is not an LV2 state that lilv can read");
+    restore(state, path);
+}
+
+std::vector<char> Lv2Plugin::saveState()
+{
+    LilvState* state = lilv_state_new_from_instance(lilvPlugin, instance, urids.mapFeature(), nullptr, nullptr, nullptr,
+                                                    nullptr, portValue, this,
+                                                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    if (state == nullptr) return {};
+    char* text = lilv_state_to_string(lilvWorld, urids.mapFeature(), urids.unmapFeature(), state, kStateUri, nullptr);
+    lilv_state_free(state);
+    if (text == nullptr) return {};
+    std::vector<char> bytes(text, text + std::strlen(text));
+    lilv_free(text);
+    return bytes;
+}
+
+std::vector<Lv2Preset> Lv2Plugin::presets() const
+{
+    std::vector<Lv2Preset> found;
+    LilvNode* presetClass = lilv_new_uri(lilvWorld, LV2_PRESETS__Preset);
+    LilvNode* label = lilv_new_uri(lilvWorld, kRdfsLabel);
+    LilvNodes* related = lilv_plugin_get_related(lilvPlugin, presetClass);
+    LILV_FOREACH (nodes, i, related) {
+        const LilvNode* preset = lilv_nodes_get(related, i);
+        lilv_world_load_resource(lilvWorld, preset);
+        const std::string uri = lilv_node_as_uri(preset);
+        const std::string name = textOf(lilv_world_get(lilvWorld, preset, label, nullptr));
+        found.push_back({uri, name.empty() ? uri : name});
+    }
+    lilv_nodes_free(related);
+    lilv_node_free(label);
+    lilv_node_free(presetClass);
+    std::sort(found.begin(), found.end(), [](const Lv2Preset& a, const Lv2Preset& b) { return a.name < b.name; });
+    return found;
+}
+
+void Lv2Plugin::applyPreset(const std::string& wanted)
+{
+    const std::vector<Lv2Preset> all = presets();
+    const auto preset = std::find_if(all.begin(), all.end(), [&](const Lv2Preset& p) {
+        return p.uri == wanted || equalIgnoringCase(p.name, wanted);
+    });
+    if (preset == all.end()) {
+        std::vector<std::string> names;
+        for (const Lv2Preset& p : all) names.push_back(p.name);
+        throw Failure(kExitUsage, "no preset '" + wanted + "' for " + pluginUri +
+                                      (names.empty() ? ": it has none" : "; its presets: " + joined(names)));
+    }
+    LilvNode* presetNode = lilv_new_uri(lilvWorld, preset->uri.c_str());
+    LilvState* state = lilv_state_new_from_world(lilvWorld, urids.mapFeature(), presetNode);
+    lilv_node_free(presetNode);
+    if (state == nullptr) throw Failure(kExitFailed, "the preset " + preset->uri + " could not be read");
+    restore(state, "the preset " + preset->uri);
+}
+
+PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t blockSize,
+                         const TransportSettings& transport)
+{
+    auto lv2 = std::make_shared<Lv2Plugin>(plugin, sampleRate, blockSize, transport);
+    Lv2Plugin& p = *lv2;
+    PluginSession session;
+    session.inputs = p.audioInputs();
+    session.outputs = p.audioOutputs();
+    session.blockSize = p.blockSize();
+    session.parameters = [&p] { return p.parameters(); };
+    session.start = [&p] { p.start(); };
+    session.stop = [&p] { p.stop(); };
+    session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
+    session.latency = [&p] { return p.latency(); };
+    session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
+        return p.set(parameter, text, outOfRange);
+    };
+    session.setNormalized = [](const Parameter& parameter, const std::string&, OutOfRange) -> std::string {
+        throw Failure(kExitUsage, "--set-normalized " + parameter.key() +
+                                      ": an LV2 port has no host value; give its plain value with --set");
+    };
+    session.loadState = [&p](const std::string& path) { p.loadState(readWholeFile(path), path); };
+    session.saveState = [&p](const std::string&) { return p.saveState(); };
+    session.applyPreset = [&p](const std::string& preset) { p.applyPreset(preset); };
+    session.instance = lv2;
+    return session;
+}
+
+}  // namespace host

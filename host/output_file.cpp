@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "host/output_file.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/descriptor_io.h"
+#include "host/failure.h"
+#include "host/interruption.h"
+
+namespace host {
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+[[noreturn]] void cannotWrite(const std::string& name, int error)
+{
+    throw Failure(kExitFailed, "cannot write " + name + ": " + std::strerror(error));
+}
+
+// The name that a chain of symbolic links ends in when the last one points nowhere yet.
+std::string danglingTarget(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status = {};
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        std::vector<char> target(PATH_MAX);
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
+        if (length < 0) cannotWrite(path, errno);
+        const std::string next(target.data(), static_cast<size_t>(length));
+        current = next[0] == '/' ? next : folderOf(current) + "/" + next;
+    }
+    cannotWrite(path, ELOOP);
+}
+
+// A socket file takes data through a connection, not through open().
+int connectToSocket(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) cannotWrite(path, ENAMETOOLONG);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) cannotWrite(path, errno);
+    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        cannotWrite(path, error);
+    }
+    return descriptor;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : shownName(path == "-" ? "standard output" : path)
+{
+    if (path == "-") {
+        if (isatty(STDOUT_FILENO) == 1)
+            throw Failure(kExitUsage, "standard output is a terminal; send it to a file or a pipe");
+        fileDescriptor = STDOUT_FILENO;
+        canSeek = host::seekable(fileDescriptor);
+        return;
+    }
+
+    // What the name ends in, through any symbolic links.
+    struct stat status = {};
+    std::string replaced;
+    if (stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) throw Failure(kExitUsage, path + " is a folder; name a file to write");
+        if (S_ISREG(status.st_mode)) {
+            char real[PATH_MAX];
+            if (realpath(path.c_str(), real) == nullptr) cannotWrite(path, errno);
+            replaced = real;
+        }
+    } else if (errno == ENOENT) {
+        replaced = danglingTarget(path);
+    } else {
+        cannotWrite(path, errno);
+    }
+
+    if (replaced.empty()) {
+        while ((fileDescriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
+            if (errno == ENXIO && S_ISSOCK(status.st_mode)) {
+                fileDescriptor = connectToSocket(path);
+                break;
+            }
+            if (errno != EINTR) cannotWrite(path, errno);
+            throwIfInterrupted();
+        }
+        canSeek = host::seekable(fileDescriptor);
+        return;
+    }
+
+    std::string pattern = folderOf(replaced) + "/." + nameOf(replaced) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fileDescriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (fileDescriptor < 0) cannotWrite(path, errno);
+    destination = replaced;
+    temporary = name.data();
+    canSeek = true;
+    // mkstemp makes the file private; it gets the permissions of the file it replaces,
+    // or the usual ones for a new file.
+    struct stat old = {};
+    if (stat(replaced.c_str(), &old) == 0) {
+        fchmod(fileDescriptor, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fileDescriptor, 0666 & ~mask);
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    if (fileDescriptor > STDERR_FILENO) ::close(fileDescriptor);
+    if (!temporary.empty() && !committed) unlink(temporary.c_str());
+}
+
+void OutputFile::write(const void* data, size_t size) const
+{
+    if (writeAll(fileDescriptor, data, size)) return;
+    const int error = errno;
+    throwIfInterrupted();
+    cannotWrite(shownName, error);
+}
+
+void OutputFile::commit()
+{
+    if (fileDescriptor > STDERR_FILENO) {
+        // A file renamed into place before its data reach the disk can be empty after a crash.
+        if (!temporary.empty() && fsync(fileDescriptor) != 0 && errno != EINVAL) cannotWrite(shownName, errno);
+        const int closed = ::close(fileDescriptor);
+        fileDescriptor = -1;
+        if (closed != 0 && errno != EINTR) cannotWrite(shownName, errno);
+    }
+    throwIfInterrupted();
+    if (!temporary.empty() && std::rename(temporary.c_str(), destination.c_str()) != 0) cannotWrite(shownName, errno);
+    committed = true;
+}
+
+void writeWholeFile(const std::string& path, const void* data, size_t size)
+{
+    OutputFile file(path);
+    file.write(data, size);
+    file.commit();
+}
+
+bool sameFile(const std::string& input, const std::string& output)
+{
+    struct stat first = {};
+    struct stat second = {};
+    const bool known = (input == "-" ? fstat(STDIN_FILENO, &first) : stat(input.c_str(), &first)) == 0 &&
+                       (output == "-" ? fstat(STDOUT_FILENO, &second) : stat(output.c_str(), &second)) == 0;
+    return known && S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Parameter settings from the command line: ID=VALUE now (--set) or at a musical
+// position (--at BEAT ID=VALUE), applied at the frame where the transport reaches it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/aligned_render.h"
+#include "host/plugin_session.h"
+#include "host/transport.h"
+
+namespace host {
+
+// Applies --set-normalized's ID=V, then --set's ID=TEXT, each in the order given; throws
+// Failure for a bad one and warns on standard error of a clamped one.
+void applySettings(PluginSession& plugin, const std::vector<std::string>& normalizedSettings,
+                   const std::vector<std::string>& settings, OutOfRange outOfRange);
+
+// The --at settings (BEAT, ID=VALUE) as changes at their frames, in the order of their
+// beats (a beat before the start applies at the first frame). Throws Failure for a bad
+// beat, form or parameter; a value is read when its frame comes.
+std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
+                                          const std::vector<std::pair<std::string, std::string>>& settings,
+                                          const TransportSettings& transport, double sampleRate,
+                                          OutOfRange outOfRange);
+
+}  // namespace host

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// A render that a signal ends (Ctrl-C, kill, a closed terminal or ssh session, Ctrl-\,
+// a reader that went away) cleans up behind itself: no temporary file, an existing OUT
+// as it was, and exit status 128 + the signal's number.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <string.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/host/case_name.h"
+#include "tests/host/fifo_reader.h"
+#include "tests/host/host_process.h"
+#include "tests/host/scratch.h"
+
+namespace {
+
+using host_testing::Audio;
+using host_testing::HostRun;
+using host_testing::ScratchFolder;
+
+// Ten minutes of audio in blocks of 8 frames: long enough to be caught while rendering.
+void writeLongInput(const std::string& path)
+{
+    Audio input;
+    input.sampleRate = 8000;
+    input.channels = 1;
+    input.samples.assign(8000 * 600, 0.25f);
+    host_testing::writeAudio(path, input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class EndedBySignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndedBySignal, LeavesTheOldOutputAndNoOtherFile)
+{
+    const int signal = GetParam().signal;
+    ScratchFolder folder;
+    writeLongInput(folder.path("in.wav"));
+    host_testing::writeFile(folder.path("out.wav"), "previous");
+    const std::vector<std::string> before = folder.names();
+
+    ScratchFolder scratch;
+    const host_testing::StartedHost started =
+        host_testing::startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
+    // Wait until the output is being written beside its destination.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (folder.names().size() == before.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(folder.names().size(), before.size() + 1);
+    kill(started.pid, signal);
+    const HostRun run = host_testing::finishHost(started);
+
+    EXPECT_EQ(run.status, 128 + signal);
+    EXPECT_EQ(run.err, std::string("hollowtide-host: interrupted by SIG") + sigabbrev_np(signal) + "\n");
+    EXPECT_EQ(folder.names(), before);
+    EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+                         testing::Values(SignalCase{"Hangup", SIGHUP}, SignalCase{"Interrupt", SIGINT},
+                                         SignalCase{"BrokenPipe", SIGPIPE}, SignalCase{"Quit", SIGQUIT},
+                                         SignalCase{"Terminate", SIGTERM}),
+                         host_testing::CaseName());
+
+// The real thing: OUT is a FIFO whose reader closes it after the first few bytes.
+TEST(EndedBySignal, AReaderThatGoesAwayEndsTheRenderWithBrokenPipe)
+{
+    ScratchFolder folder;
+    Audio input;
+    input.samples = host_testing::testSignal(48000, 2, input.sampleRate);
+    host_testing::writeAudio(folder.path("in.wav"), input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    host_testing::FifoReader reader(folder.path("stream"), 100);
+    const std::vector<std::string> before = folder.names();
+
+    const HostRun run = host_testing::runHost({"render", folder.path("in.wav"), folder.path("stream")});
+    const std::string received = reader.finish();
+
+    EXPECT_EQ(run.status, 128 + SIGPIPE);
+    EXPECT_EQ(run.err, "hollowtide-host: interrupted by SIGPIPE\n");
+    EXPECT_GE(received.size(), 100u);
+    EXPECT_EQ(received.substr(0, 4), "RIFF");
+    EXPECT_EQ(folder.names(), before);
+}
+
+}  // namespace
