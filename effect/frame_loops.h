@@ -23,7 +23,7 @@ struct FrameLoops {
     float (*pumpTrack)(const PumpBlock& pump, float gain, float coef, int32_t first, int32_t count, float* track);
     // One limiter chunk of 1..kMaxChunk frames, crossfaded by mix from the delayed input to
     // the limited one: mix holds one value when settled, else one per frame. The outputs may
-    // be the inputs, and one buffer (the right channel is written last).
+    // be one buffer (the right channel is written last), but not the inputs.
     void (*limitChunk)(W1Limiter& limiter, const float* mix, bool mixSettled, const float* left, const float* right,
                        float* outLeft, float* outRight, int32_t count);
     // Frames first .. first + count - 1 of a block through the whole effect; in and out may

@@ -48,7 +48,7 @@ public:
     void refreshSettings();
     // The pump's block start (its smoothing coefficient, then its per-block values) and
     // its clock update after the block's last frame.
-    hollowtide::PumpBlock beginPumpBlock(const rad::ProcessContext& context);
+    const hollowtide::PumpBlock& beginPumpBlock(const rad::ProcessContext& context);
     void advancePumpClock(const hollowtide::PumpBlock& pump, const rad::ProcessContext& context);
 
     // The one way to run the per-frame work with other loops than the processor's own
@@ -76,5 +76,6 @@ private:
     float plainValues[hollowtide::kNumParams] = {};
     float outputTargetSetting = 1.0f;
     float limiterMixSetting = 1.0f;
-    hollowtide::PumpBlock pumpSettings = {};
+    // The pump's settings, from the last refresh, and its values for the current block.
+    hollowtide::PumpBlock pumpBlock = {};
 };

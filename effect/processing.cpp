@@ -70,7 +70,7 @@ void HOLLOWTIDE::refreshSettings()
     }
     settingsStale = false;
 
-    PumpBlock& pump = pumpSettings;
+    PumpBlock& pump = pumpBlock;
     pump.cycleLength = cycleLengthOf(plainValues[kRate]);
     pump.cycleReciprocal = 1.0 / pump.cycleLength;
     int exponent;
@@ -90,7 +90,7 @@ void HOLLOWTIDE::refreshSettings()
 void HOLLOWTIDE::process(rad::ProcessContext& context)
 {
     refreshSettings();
-    const PumpBlock pump = beginPumpBlock(context);
+    const PumpBlock& pump = beginPumpBlock(context);
     chunk.outputTarget = outputTargetSetting;
     chunk.limiterMixTarget = limiterMixSetting;
 

@@ -6,7 +6,7 @@
 
 using namespace hollowtide;
 
-PumpBlock HOLLOWTIDE::beginPumpBlock(const rad::ProcessContext& context)
+const PumpBlock& HOLLOWTIDE::beginPumpBlock(const rad::ProcessContext& context)
 {
     // The exponential runs only when "smoothing" has moved.
     const float smoothingMs = plainValues[kSmoothing];
@@ -15,7 +15,8 @@ PumpBlock HOLLOWTIDE::beginPumpBlock(const rad::ProcessContext& context)
         lastSmoothingMs = smoothingMs;
     }
 
-    PumpBlock pump = pumpSettings;
+    // The settings stay as the last refresh left them; only the block's own values change.
+    PumpBlock& pump = pumpBlock;
     pump.quarterNotesPerFrame = pumpTempo(context.tempo) / (currentSampleRate * 60.0);
     const bool hostPosition = context.isPlaying && context.ppqValid && std::isfinite(context.ppqPosition);
     pump.startPosition = hostPosition ? context.ppqPosition : clockPosition;
@@ -25,7 +26,7 @@ PumpBlock HOLLOWTIDE::beginPumpBlock(const rad::ProcessContext& context)
 
 void HOLLOWTIDE::advancePumpClock(const PumpBlock& pump, const rad::ProcessContext& context)
 {
-    if (context.isPlaying || getParameterPlain(kRunStopped) >= 0.5f) {
+    if (context.isPlaying || plainValues[kRunStopped] >= 0.5f) {
         const double frames = static_cast<double>(context.numSamples);
 #if defined(__aarch64__)
         clockPosition = __builtin_fma(frames, pump.quarterNotesPerFrame, pump.startPosition);

@@ -43,7 +43,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
     }
 
     ProcessContext context;
-    prepareMidiInput(numFrames);
+    if (midiInputCount > 0) prepareMidiInput(numFrames);
     context.inputs = inputs;
     context.outputs = outputs;
     context.numInputs = numInputs;

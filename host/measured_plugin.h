@@ -56,7 +56,8 @@ struct Buffers {
     float* in[2];
     float* out[2];
     Signal signal;
-    float level = 1.0f;
+    // The decay's factor over a block of the buffers' length, worked out once.
+    float blockFall;
 };
 
 }  // namespace measuring
