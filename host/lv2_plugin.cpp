@@ -91,6 +91,15 @@ void loadSearchPath(LilvWorld* world, const std::string& path)
     lilv_world_load_all(world);
 }
 
+// A number as a Float where that loses nothing, as hosts send the time fields, else as a
+// Double, so that the plug-in reads the host's value to the bit.
+void forgeNumber(LV2_Atom_Forge& forge, double value)
+{
+    const auto single = static_cast<float>(value);
+    if (static_cast<double>(single) == value) lv2_atom_forge_float(&forge, single);
+    else lv2_atom_forge_double(&forge, value);
+}
+
 }  // namespace
 
 bool namesLv2Plugin(const std::string& plugin)
@@ -363,42 +372,44 @@ void Lv2Plugin::stop()
     running = false;
 }
 
-// A position when the transport is not where the plug-in's own clock has taken it: at the
-// first block, and after every change of place, tempo or play state.
+// The transport at every block, as a DAW sends it: the plug-in then never counts on by
+// itself, and its position is the one a VST 2.x plug-in reads from the time info.
 void Lv2Plugin::writePosition(uint8_t* buffer, size_t capacity)
 {
     const vst2::VstTimeInfo& time = transport.now();
     const bool playing = (time.flags & vst2::kVstTransportPlaying) != 0;
+    const double beatsPerBar = time.timeSigNumerator;
+    const double beatUnit = time.timeSigDenominator;
+    // In beat units; the whole bars and the rest sum back to these to the bit, since the
+    // rest is an exact difference.
+    const double beats = time.ppqPos * (beatUnit / 4.0);
+    const double bar = std::floor(beats / beatsPerBar);
+    const double barBeat = beats - bar * beatsPerBar;
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, urids.mapFeature());
     lv2_atom_forge_set_buffer(&forge, buffer, capacity);
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
-    if (!positionSent || std::fabs(time.samplePos - expectedFrame) >= 0.5 || playing != sentPlaying) {
-        const double beatsPerBar = time.timeSigNumerator;
-        lv2_atom_forge_frame_time(&forge, 0);
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_object(&forge, &object, 0, urids.map(LV2_TIME__Position));
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__frame));
-        lv2_atom_forge_long(&forge, std::llround(time.samplePos));
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__speed));
-        lv2_atom_forge_float(&forge, playing ? 1.0f : 0.0f);
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__bar));
-        lv2_atom_forge_long(&forge, static_cast<int64_t>(std::floor(time.barStartPos / beatsPerBar)));
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__barBeat));
-        lv2_atom_forge_float(&forge, static_cast<float>(time.ppqPos - time.barStartPos));
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beat));
-        lv2_atom_forge_double(&forge, time.ppqPos);
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatUnit));
-        lv2_atom_forge_int(&forge, time.timeSigDenominator);
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerBar));
-        lv2_atom_forge_float(&forge, static_cast<float>(beatsPerBar));
-        lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerMinute));
-        lv2_atom_forge_float(&forge, static_cast<float>(time.tempo));
-        lv2_atom_forge_pop(&forge, &object);
-        positionSent = true;
-        sentPlaying = playing;
-    }
+    lv2_atom_forge_frame_time(&forge, 0);
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_object(&forge, &object, 0, urids.map(LV2_TIME__Position));
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__frame));
+    lv2_atom_forge_long(&forge, std::llround(time.samplePos));
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__speed));
+    lv2_atom_forge_float(&forge, playing ? 1.0f : 0.0f);
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__bar));
+    lv2_atom_forge_long(&forge, static_cast<int64_t>(bar));
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__barBeat));
+    forgeNumber(forge, barBeat);
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beat));
+    lv2_atom_forge_double(&forge, beats);
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatUnit));
+    lv2_atom_forge_int(&forge, time.timeSigDenominator);
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerBar));
+    forgeNumber(forge, beatsPerBar);
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerMinute));
+    forgeNumber(forge, time.tempo * (beatUnit / 4.0));
+    lv2_atom_forge_pop(&forge, &object);
     lv2_atom_forge_pop(&forge, &sequence);
 }
 
@@ -406,7 +417,6 @@ void Lv2Plugin::process(float** inputs, float** outputs, int32_t frames)
 {
     for (size_t k = 0; k < audioIn.size(); ++k) lilv_instance_connect_port(instance, audioIn[k], inputs[k]);
     for (size_t k = 0; k < audioOut.size(); ++k) lilv_instance_connect_port(instance, audioOut[k], outputs[k]);
-    const bool sendsPosition = !positionPorts.empty();
     for (uint32_t index : atomInputs) {
         std::vector<uint64_t>& buffer = atomBuffers[atomBufferOf[index]];
         const bool takesPosition = std::find(positionPorts.begin(), positionPorts.end(), index) != positionPorts.end();
@@ -426,10 +436,6 @@ void Lv2Plugin::process(float** inputs, float** outputs, int32_t frames)
         atom->type = urids.map(LV2_ATOM__Chunk);
     }
     lilv_instance_run(instance, static_cast<uint32_t>(frames));
-    if (sendsPosition) {
-        const vst2::VstTimeInfo& time = transport.now();
-        expectedFrame = time.samplePos + (sentPlaying ? frames : 0);
-    }
     transport.advance(frames);
 }
 

@@ -132,9 +132,6 @@ private:
     std::vector<std::vector<float>> cvBuffers;
 
     Transport transport;
-    bool positionSent = false;
-    double expectedFrame = 0.0;  // where the plug-in's own clock stands after the last block
-    bool sentPlaying = false;
 };
 
 PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t blockSize,

@@ -72,6 +72,7 @@ Audio render(const ScratchFolder& folder, const std::string& name, const std::ve
 struct FormatsCase {
     const char* name;
     int channels;
+    int sampleRate;
     size_t frames;
     bool byUri;
     std::vector<std::string> options;
@@ -81,14 +82,14 @@ void PrintTo(const FormatsCase& c, std::ostream* os) { *os << c.name; }
 
 class Lv2MatchesVst2 : public testing::TestWithParam<FormatsCase> {};
 
-// At 65536 Hz and 120 BPM every frame is a whole 32768th of a quarter note, so the
-// position that the LV2 plug-in counts on from one time:Position is the VST 2.x host's to
-// the bit.
+// At rates and tempos where a frame is no whole fraction of a quarter note, so that
+// any position the plug-in counted on by itself, or read rounded, would differ from the
+// VST 2.x host's in the last bits.
 TEST_P(Lv2MatchesVst2, BitForBit)
 {
     const FormatsCase& c = GetParam();
     ScratchFolder folder;
-    const Audio input = signal(c.channels, 65536, c.frames);
+    const Audio input = signal(c.channels, c.sampleRate, c.frames);
     writeAudio(folder.path("in.wav"), input, kFloatWav);
     std::vector<std::string> lv2Options = c.options;
     lv2Options.insert(lv2Options.end(), {"--plugin", lv2Plugin(c.byUri)});
@@ -102,17 +103,26 @@ TEST_P(Lv2MatchesVst2, BitForBit)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lv2MatchesVst2,
     testing::Values(
-        FormatsCase{"StereoFromBeat2WithChanges", 2, 90000, true,
+        FormatsCase{"StereoFromBeat2WithChanges", 2, 48000, 90000, true,
                     {"--start-beat", "2.5", "--block", "500", "--set", "depth=90", "--set", "rate=1/8", "--at", "3",
                      "shape=Hard", "--at", "3.3", "depth=40", "--at", "4.1", "rate=1/16", "--at", "3.3", "output=-3"}},
-        FormatsCase{"MonoStoppedOnItsOwnClock", 1, 40000, false,
+        FormatsCase{"MonoStoppedOnItsOwnClock", 1, 48000, 40000, false,
                     {"--stopped", "--tempo", "120", "--set", "run_stopped=On", "--set", "SHAPE=Gentle", "--at", "0.5",
                      "phase=25"}},
-        FormatsCase{"PresetByNameThenChanges", 2, 50000, true,
+        FormatsCase{"PresetByNameThenChanges", 2, 44100, 50000, true,
                     {"--preset", "Triplet Stutter", "--set", "mix=80", "--at", "0.6", "hold=30"}},
-        FormatsCase{"CustomCurveAndLimiterDriven", 2, 70000, false,
+        FormatsCase{"CustomCurveAndLimiterDriven", 2, 48000, 70000, false,
                     {"--block", "4096", "--set", "shape=Custom", "--set", "point_4=10", "--set", "threshold=-12",
-                     "--at", "0.75", "ceiling=-3", "--at", "1.01", "limiter=Off"}}),
+                     "--at", "0.75", "ceiling=-3", "--at", "1.01", "limiter=Off"}},
+        // Over bar lines, far into the song, at a tempo that no float holds.
+        FormatsCase{"FractionalTempoLateInTheSong", 2, 44100, 120000, false,
+                    {"--tempo", "128.3", "--start-beat", "1001.7", "--block", "333", "--set", "rate=1/16", "--at",
+                     "1003.05", "depth=70"}},
+        FormatsCase{"StoppedAtAFractionalTempo", 2, 48000, 40000, true,
+                    {"--stopped", "--tempo", "97.7", "--start-beat", "5.3", "--set", "run_stopped=On"}},
+        // Thousands of blocks, each position the host's own rather than a sum of steps.
+        FormatsCase{"SmallBlocksFromABeatNoFloatHolds", 2, 48000, 30000, false,
+                    {"--block", "7", "--start-beat", "0.3", "--at", "0.5", "depth=55"}}),
     host_testing::CaseName());
 
 // The change lands on the first frame at or after its beat whatever the blocks: a render
