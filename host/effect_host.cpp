@@ -154,11 +154,11 @@ std::string EffectHost::text(int32_t opcode, int32_t index) const
 {
     size_t longest = kParameterTextLength;
     switch (opcode) {
-    case vst2::effGetEffectName: longest = kEffectNameLength; break;
-    case vst2::effGetVendorString: longest = kVendorTextLength; break;
-    case vst2::effGetProductString: longest = kProductTextLength; break;
+    case vst2::effGetEffectName: longest = vst2::kVstMaxEffectNameLen; break;
+    case vst2::effGetVendorString: longest = vst2::kVstMaxVendorStrLen; break;
+    case vst2::effGetProductString: longest = vst2::kVstMaxProductStrLen; break;
     case vst2::effGetProgramName:
-    case vst2::effGetProgramNameIndexed: longest = kProgramNameLength; break;
+    case vst2::effGetProgramNameIndexed: longest = vst2::kVstMaxProgNameLen; break;
     default: break;
     }
     return askText([&](void* buffer) { dispatch(opcode, index, 0, buffer); }, longest);

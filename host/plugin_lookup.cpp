@@ -104,11 +104,11 @@ bool answersTo(const std::string& path, const std::string& name)
         if (effect.get() == nullptr) return false;
         checkEffectRecord(*effect.get(), path);
         effect.dispatch(vst2::effOpen);
-        for (const auto& [opcode, longest] : {std::pair{vst2::effGetEffectName, kEffectNameLength},
-                                              std::pair{vst2::effGetProductString, kProductTextLength}}) {
+        for (const auto& [opcode, longest] : {std::pair{vst2::effGetEffectName, vst2::kVstMaxEffectNameLen},
+                                              std::pair{vst2::effGetProductString, vst2::kVstMaxProductStrLen}}) {
             const int32_t request = opcode;
             const std::string reported =
-                askText([&](void* buffer) { effect.dispatch(request, 0, 0, buffer); }, longest);
+                askText([&](void* buffer) { effect.dispatch(request, 0, 0, buffer); }, static_cast<size_t>(longest));
             if (!reported.empty() && equalIgnoringCase(reported, name)) return true;
         }
         return false;

@@ -10,13 +10,9 @@
 
 namespace host {
 
-// The longest text each request may answer, as the VST 2.x records publish it. The
-// parameter texts are held to 31 characters, the 32-byte buffer hosts hand in practice,
-// rather than the published 8 that real plug-ins overrun.
-constexpr size_t kEffectNameLength = 32;
-constexpr size_t kVendorTextLength = 64;
-constexpr size_t kProductTextLength = 64;
-constexpr size_t kProgramNameLength = 24;
+// The parameter texts are held to 31 characters, the 32-byte buffer hosts hand in
+// practice, rather than the published 8 that real plug-ins overrun; the other texts to the
+// lengths the VST 2.x records publish (vst2/interface.h).
 constexpr size_t kParameterTextLength = 31;
 
 // Calls ask with a zeroed buffer of the generous size and returns what it wrote, up to
