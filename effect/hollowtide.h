@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "effect/chunk_state.h"
 #include "effect/pump.h"
@@ -45,7 +46,10 @@ public:
     // Reads every value cell; what is derived from the values (plain values, gains, the
     // limiter's targets, the pump's settings) is worked out again only when a cell changed
     // bit for bit, or after prepare. Called at the start of every block.
-    void refreshSettings();
+    void refreshSettings()
+    {
+        if (settingsStale || cellsWritten.load(std::memory_order_relaxed)) readChangedCells();
+    }
     // The pump's block start (its smoothing coefficient, then its per-block values) and
     // its clock update after the block's last frame.
     const hollowtide::PumpBlock& beginPumpBlock(const rad::ProcessContext& context);
@@ -60,9 +64,13 @@ public:
     double currentSampleRate = 44100.0;
     double clockPosition = 0.0;
     float lastSmoothingMs = -1.0f;
+    // The host tempo behind the pump's step per frame; NaN until the first block.
+    double tempoSeen = std::numeric_limits<double>::quiet_NaN();
     hollowtide::ChunkState chunk;
 
 private:
+    void readChangedCells();
+
     // Chosen before the first block, read by the audio thread.
     const hollowtide::FrameLoops* frameLoops = &hollowtide::hostFrameLoops();
     // The parameter cells, found once by the constructor; read by the audio thread.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "effect/hollowtide.h"
 
@@ -31,6 +32,7 @@ void HOLLOWTIDE::prepare(double rate, int32_t)
     chunk.outputCoef = glideCoef;
     chunk.limiterMixCoef = glideCoef;
     lastSmoothingMs = -1.0f;
+    tempoSeen = std::numeric_limits<double>::quiet_NaN();
     settingsStale = true;
     reset();
 }
@@ -50,7 +52,7 @@ void HOLLOWTIDE::parameterChanged(int32_t, float)
     cellsWritten.store(true, std::memory_order_release);
 }
 
-void HOLLOWTIDE::refreshSettings()
+void HOLLOWTIDE::readChangedCells()
 {
     const bool written =
         cellsWritten.load(std::memory_order_relaxed) && cellsWritten.exchange(false, std::memory_order_acquire);

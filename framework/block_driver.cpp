@@ -42,17 +42,17 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
     while (largest < numFrames && !maxBlockSize.compare_exchange_weak(largest, numFrames)) {
     }
 
-    ProcessContext context;
     if (midiInputCount > 0) prepareMidiInput(numFrames);
-    context.inputs = inputs;
-    context.outputs = outputs;
-    context.numInputs = numInputs;
-    context.numOutputs = numOutputs;
-    context.numSamples = numFrames;
-    context.events = midiInput;
-    context.numEvents = midiInputCount;
-    context.sampleRate = rate;
-
+    // Built with its values in place: the transport fields keep their defaults unless the
+    // host has a transport for this block.
+    ProcessContext context{.inputs = inputs,
+                           .outputs = outputs,
+                           .events = midiInput,
+                           .sampleRate = rate,
+                           .numInputs = numInputs,
+                           .numOutputs = numOutputs,
+                           .numSamples = numFrames,
+                           .numEvents = midiInputCount};
     if (hostHooks.readTransport != nullptr) hostHooks.readTransport(hostHooks.host, context);
 
     if (outputs != nullptr && !writesEveryOutputFrame) {
@@ -66,7 +66,7 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
     midiOutputCount = 0;
     process(context);
     midiInputCount = 0;
-    flushMidiOutput();
+    if (midiOutputCount != 0) flushMidiOutput();
 }
 
 void Plugin::resume()

@@ -8,29 +8,32 @@
 
 namespace rad {
 
+// The block's own fields come first and the transport's after them, with the few that
+// default to zero apart from the many that do not, so that building one is a handful of
+// stores rather than a clear of the whole record.
 struct ProcessContext {
     float** inputs = nullptr;
     float** outputs = nullptr;
+    const MidiEvent* events = nullptr;
+    double sampleRate = 0.0;
     int32_t numInputs = 0;
     int32_t numOutputs = 0;
     int32_t numSamples = 0;
-    const MidiEvent* events = nullptr;
     int32_t numEvents = 0;
-    double sampleRate = 0.0;
+    double tempo = 120.0;
+    int32_t timeSigNumerator = 4;
+    int32_t timeSigDenominator = 4;
     bool hasTransport = false;
     bool isPlaying = false;
     bool isRecording = false;
     bool isCycleActive = false;
     bool tempoValid = false;
     bool ppqValid = false;
-    double tempo = 120.0;
     double ppqPosition = 0.0;
     double barStartPosition = 0.0;
     double cycleStart = 0.0;
     double cycleEnd = 0.0;
     double samplePosition = 0.0;
-    int32_t timeSigNumerator = 4;
-    int32_t timeSigDenominator = 4;
 };
 
 }  // namespace rad
