@@ -24,11 +24,13 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
 
     // prepared is taken before the setup is read: a change the host makes meanwhile clears
     // it again after storing its value, and the next block prepares once more. Each flag is
-    // loaded before it is exchanged: the locked exchange is only needed when it is to change.
-    const bool wasPrepared = prepared.load() || prepared.exchange(true);
-    const double rate = sampleRate.load();
+    // loaded before it is exchanged: the locked exchange is only needed when it is to change,
+    // and it orders what follows it. The loads need no order of their own (each reads its
+    // value whole), so none pays for the barriers that ARM processors would run every block.
+    const bool wasPrepared = prepared.load(std::memory_order_relaxed) || prepared.exchange(true);
+    const double rate = sampleRate.load(std::memory_order_relaxed);
     if (!wasPrepared) {
-        const int32_t size = maxBlockSize.load();
+        const int32_t size = maxBlockSize.load(std::memory_order_relaxed);
         try {
             prepare(rate, size > 0 ? size : numFrames);
         } catch (...) {
@@ -36,9 +38,11 @@ void Plugin::processBlock(float** inputs, float** outputs, int32_t numFrames)
             throw;
         }
     }
-    if (resetPending.load() && resetPending.exchange(false, std::memory_order_seq_cst)) reset();
+    if (resetPending.load(std::memory_order_relaxed) && resetPending.exchange(false, std::memory_order_seq_cst)) {
+        reset();
+    }
     // Raised only if no smaller size came from the host meanwhile.
-    int32_t largest = maxBlockSize.load();
+    int32_t largest = maxBlockSize.load(std::memory_order_relaxed);
     while (largest < numFrames && !maxBlockSize.compare_exchange_weak(largest, numFrames)) {
     }
 
