@@ -28,6 +28,17 @@ inline std::vector<float> noise(size_t frames, float peak, uint32_t seed)
     return out;
 }
 
+// The loops that this processor can run: the baseline ones always, and the fused ones where
+// they exist and the processor has the instructions.
+inline std::vector<const hollowtide::FrameLoops*> runnableLoops()
+{
+    std::vector<const hollowtide::FrameLoops*> loops = {&hollowtide::baseline::frameLoops};
+#ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
+    if (hollowtide::hostHasFusedMultiplyAdd()) loops.push_back(&hollowtide::fused::frameLoops);
+#endif
+    return loops;
+}
+
 // Only one rig may live at a time: the FakeHost callback reaches the host made last.
 struct EffectRig {
     explicit EffectRig(double rate = 44100.0)

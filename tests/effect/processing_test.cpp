@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "effect/hollowtide.h"
@@ -11,6 +13,7 @@
 using namespace hollowtide;
 using effect_tests::EffectRig;
 using effect_tests::noise;
+using effect_tests::runnableLoops;
 using effect_tests::Stereo;
 
 namespace {
@@ -125,6 +128,70 @@ TEST(Processing, OutputIsIndependentOfTheHostBlockSize)
             ASSERT_NEAR(hundreds.left[n], whole.left[n], 1e-6f) << n;
             ASSERT_NEAR(single.left[n], whole.left[n], 1e-6f) << n;
             ASSERT_NEAR(single.right[n], whole.right[n], 1e-6f) << n;
+        }
+    }
+}
+
+// Chunks shorter than the short-chunk length run frame by frame, the others through the
+// loops over a chunk. With the pump's step per frame a power of two, every position is exact
+// however the blocks fall, so a session in short blocks must give the bits of the same
+// session in long ones, on every instruction set's loops.
+TEST(Processing, ShortBlocksGiveTheBitsOfLongOnesOnEveryLoops)
+{
+    constexpr double kTempoOfAnExactStep = 44100.0 * 60.0 / 32768.0;  // 2^-15 quarter notes a frame
+    struct Case {
+        const char* what;
+        float shape;
+        float rate;
+        float limiter;
+        bool ownClock;
+        bool rightMissing;
+    };
+    const Case cases[] = {
+        {"classic curve, quarter notes", 1.0f, 2.0f, 1.0f, false, false},
+        {"drawn curve, eighth triplets", 4.0f, 5.0f, 1.0f, false, false},
+        {"gentle curve, dotted quarters, own clock", 0.0f, 6.0f, 1.0f, true, false},
+        {"hard curve, limiter off", 2.0f, 3.0f, 0.0f, false, false},
+        {"swell curve, right input missing", 3.0f, 4.0f, 1.0f, false, true},
+    };
+    const Stereo in = burstyNoise(1500);
+    const auto run = [&in, kTempoOfAnExactStep](const FrameLoops& loops, const Case& c,
+                                                const std::vector<int32_t>& sizes) {
+        EffectRig rig;
+        rig.effect.useFrameLoops(loops);
+        rig.set(kThreshold, -12.0f);
+        rig.set(kPhase, 30.0f);
+        rig.set(kShape, c.shape);
+        rig.set(kRate, c.rate);
+        rig.set(kLimiter, c.limiter);
+        if (c.ownClock) {
+            rig.set(kRunStopped, 1.0f);
+            rig.stop(kTempoOfAnExactStep);
+        } else {
+            rig.play(kTempoOfAnExactStep, 0.0);
+        }
+        Stereo out{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
+        size_t offset = 0;
+        for (size_t b = 0; offset < in.left.size(); ++b) {
+            const int32_t wanted = sizes[b % sizes.size()];
+            const auto frames = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(wanted), in.left.size() - offset));
+            rig.block(in.left.data() + offset, c.rightMissing ? nullptr : in.right.data() + offset,
+                      out.left.data() + offset, out.right.data() + offset, frames);
+            offset += static_cast<size_t>(frames);
+        }
+        return out;
+    };
+    const std::vector<std::vector<int32_t>> shortBlocks = {{1}, {5}, {15}, {1, 3, 130, 7, 15, 300, 2, 16}};
+    for (const FrameLoops* loops : runnableLoops()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(loops->name) + ", " + c.what);
+            const Stereo whole = run(*loops, c, {1500});
+            EXPECT_LT(*std::min_element(whole.left.begin() + 200, whole.left.end()), -0.1f);  // the signal got through
+            for (const std::vector<int32_t>& sizes : shortBlocks) {
+                const Stereo pieces = run(*loops, c, sizes);
+                EXPECT_EQ(pieces.left, whole.left) << "blocks of " << sizes.front() << " first";
+                EXPECT_EQ(pieces.right, whole.right) << "blocks of " << sizes.front() << " first";
+            }
         }
     }
 }

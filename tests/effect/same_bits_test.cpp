@@ -15,6 +15,7 @@
 
 using namespace hollowtide;
 using effect_tests::EffectRig;
+using effect_tests::runnableLoops;
 
 namespace {
 
@@ -63,17 +64,6 @@ uint64_t digestOfASession(const FrameLoops& loops)
         rig.host.calls.clear();
     }
     return digest;
-}
-
-// The loops that this processor can run: the baseline ones always, and the fused ones where
-// they exist and the processor has the instructions.
-std::vector<const FrameLoops*> runnableLoops()
-{
-    std::vector<const FrameLoops*> loops = {&baseline::frameLoops};
-#ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
-    if (hostHasFusedMultiplyAdd()) loops.push_back(&fused::frameLoops);
-#endif
-    return loops;
 }
 
 TEST(SameBits, EveryTargetAndEveryPathGivesTheSameOutput)
