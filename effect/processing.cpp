@@ -93,6 +93,9 @@ void HOLLOWTIDE::process(rad::ProcessContext& context)
 {
     refreshSettings();
     const PumpBlock& pump = beginPumpBlock(context);
+    // The chunks take the block's own values, not the clock: it moves on first, so that
+    // nothing but the chunks is left to do after them.
+    advancePumpClock(pump, context);
     chunk.outputTarget = outputTargetSetting;
     chunk.limiterMixTarget = limiterMixSetting;
 
@@ -103,10 +106,10 @@ void HOLLOWTIDE::process(rad::ProcessContext& context)
     float* const outLeft = outputs != nullptr && context.numOutputs >= 1 ? outputs[0] : nullptr;
     float* const outRight = outputs != nullptr && context.numOutputs >= 2 ? outputs[1] : nullptr;
 
-    for (int32_t start = 0; start < context.numSamples; start += kMaxChunk) {
-        const int32_t count = context.numSamples - start < kMaxChunk ? context.numSamples - start : kMaxChunk;
-        frameLoops->effectChunk(chunk, pump, inLeft, inRight, outLeft, outRight, start, count);
+    const int32_t frames = context.numSamples;
+    int32_t start = 0;
+    for (; frames - start > kMaxChunk; start += kMaxChunk) {
+        frameLoops->effectChunk(chunk, pump, inLeft, inRight, outLeft, outRight, start, kMaxChunk);
     }
-
-    advancePumpClock(pump, context);
+    if (start < frames) frameLoops->effectChunk(chunk, pump, inLeft, inRight, outLeft, outRight, start, frames - start);
 }
