@@ -45,13 +45,13 @@ public:
 
     // Reads every value cell; what is derived from the values (plain values, gains, the
     // limiter's targets, the pump's settings) is worked out again only when a cell changed
-    // bit for bit, or after prepare. Called at the start of every block.
+    // bit for bit, or after prepare (the pump's smoothing coefficient too). Called at the
+    // start of every block.
     void refreshSettings()
     {
         if (settingsStale || cellsWritten.load(std::memory_order_relaxed)) readChangedCells();
     }
-    // The pump's block start (its smoothing coefficient, then its per-block values) and
-    // its clock update after the block's last frame.
+    // The pump's values for the block, and its clock as it stands after the block.
     const hollowtide::PumpBlock& beginPumpBlock(const rad::ProcessContext& context);
     void advancePumpClock(const hollowtide::PumpBlock& pump, const rad::ProcessContext& context);
 

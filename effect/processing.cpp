@@ -44,7 +44,6 @@ void HOLLOWTIDE::reset()
     chunk.pumpGain = 1.0f;
     chunk.outputGain = chunk.outputTarget = decibelsToGain(getParameterPlain(kOutput));
     chunk.limiterMix = chunk.limiterMixTarget = switchTarget(getParameterPlain(kLimiter));
-    lastSmoothingMs = -1.0f;
 }
 
 void HOLLOWTIDE::parameterChanged(int32_t, float)
@@ -72,6 +71,12 @@ void HOLLOWTIDE::readChangedCells()
     }
     settingsStale = false;
 
+    // The exponential runs only when "smoothing" has moved (or after prepare).
+    const float smoothingMs = plainValues[kSmoothing];
+    if (smoothingMs != lastSmoothingMs) {
+        chunk.pumpCoef = onePoleCoef(smoothingMs * 0.001f * static_cast<float>(currentSampleRate));
+        lastSmoothingMs = smoothingMs;
+    }
     PumpBlock& pump = pumpBlock;
     pump.cycleLength = cycleLengthOf(plainValues[kRate]);
     pump.cycleReciprocal = 1.0 / pump.cycleLength;

@@ -8,13 +8,6 @@ using namespace hollowtide;
 
 const PumpBlock& HOLLOWTIDE::beginPumpBlock(const rad::ProcessContext& context)
 {
-    // The exponential runs only when "smoothing" has moved.
-    const float smoothingMs = plainValues[kSmoothing];
-    if (smoothingMs != lastSmoothingMs) {
-        chunk.pumpCoef = onePoleCoef(smoothingMs * 0.001f * static_cast<float>(currentSampleRate));
-        lastSmoothingMs = smoothingMs;
-    }
-
     // The settings stay as the last refresh left them; only the block's own values change.
     PumpBlock& pump = pumpBlock;
     // The division runs only when the host's tempo has moved: the rate changes only with
