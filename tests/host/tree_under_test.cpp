@@ -9,7 +9,8 @@ namespace host_testing {
 std::string underTest(const char* variable)
 {
     const char* value = std::getenv(variable);
-    if (value == nullptr) throw std::runtime_error(std::string(variable) + " is not set: CTest sets it to name the tree under test");
+    if (value == nullptr)
+        throw std::runtime_error(std::string(variable) + " is not set: CTest sets it to name the tree under test");
     return value;
 }
 
