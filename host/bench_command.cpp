@@ -53,40 +53,52 @@ double timeRun(Contender& c, int32_t block, int32_t frames)
 
 void runBench(const BenchOptions& options, std::FILE* out)
 {
-    measuring::Signal signal;
-    if (!measuring::parseSignal(options.signal, signal)) throw Failure(kExitUsage, "unknown signal " + options.signal);
+    std::vector<measuring::Signal> signals;
+    for (const std::string& name : options.signals) {
+        measuring::Signal signal;
+        if (!measuring::parseSignal(name, signal)) throw Failure(kExitUsage, "unknown signal " + name);
+        signals.push_back(signal);
+    }
     // Every library is loaded once before the table starts, so that one that cannot be
     // read or used ends the command before anything is printed.
     for (const std::string& path : options.plugins) PluginLibrary library(path);
     pinToThisCore();
-    std::fprintf(out, "%-28s %6s %12s %10s\n", "plug-in", "block", "ns/frame", "x first");
+    std::fprintf(out, "%-28s %6s %-9s %12s %10s\n", "plug-in", "block", "signal", "ns/frame", "x first");
+    const size_t perSignal = options.plugins.size();
     for (const int32_t block : options.blocks) {
+        // One contender per signal and plug-in, the reference first for each signal.
         std::vector<std::unique_ptr<Contender>> contenders;
-        for (const std::string& path : options.plugins) {
-            auto c = std::make_unique<Contender>();
-            std::string error;
-            if (!c->plugin.open(path, block, error)) throw Failure(kExitBadPlugin, path + ": " + error);
-            if (c->plugin.setThreshold(options.thresholdDb) == 0 && contenders.size() > 0) {
-                std::fprintf(stderr, "note: %s has no threshold parameter; it runs as it is\n", path.c_str());
+        for (const measuring::Signal signal : signals) {
+            for (const std::string& path : options.plugins) {
+                auto c = std::make_unique<Contender>();
+                std::string error;
+                if (!c->plugin.open(path, block, error)) throw Failure(kExitBadPlugin, path + ": " + error);
+                if (c->plugin.setThreshold(options.thresholdDb) == 0 && contenders.size() % perSignal > 0 &&
+                    signal == signals.front()) {
+                    std::fprintf(stderr, "note: %s has no threshold parameter; it runs as it is\n", path.c_str());
+                }
+                c->buffers = std::make_unique<measuring::Buffers>(signal, block);
+                timeRun(*c, block, 24000);  // half a second to settle
+                contenders.push_back(std::move(c));
             }
-            c->buffers = std::make_unique<measuring::Buffers>(signal, block);
-            timeRun(*c, block, 24000);  // half a second to settle
-            contenders.push_back(std::move(c));
         }
         const int32_t frames = std::max(options.framesPerRun / block, 1) * block;
         const size_t count = contenders.size();
         for (int round = 0; round < options.rounds; ++round) {
-            // Each round starts with another plug-in, so that none always runs first.
+            // Each round starts with another contender, so that none always runs first.
             for (size_t k = 0; k < count; ++k) {
                 Contender& c = *contenders[(k + static_cast<size_t>(round)) % count];
                 c.nanosPerFrame.push_back(timeRun(c, block, frames));
             }
-            const double reference = contenders[0]->nanosPerFrame.back();
-            for (auto& c : contenders) c->ratios.push_back(c->nanosPerFrame.back() / reference);
+            for (size_t k = 0; k < count; ++k) {
+                const double reference = contenders[k - k % perSignal]->nanosPerFrame.back();
+                contenders[k]->ratios.push_back(contenders[k]->nanosPerFrame.back() / reference);
+            }
         }
-        for (auto& c : contenders) {
-            std::fprintf(out, "%-28s %6d %12.2f %10.2f\n", c->plugin.name.c_str(), block, median(c->nanosPerFrame),
-                         median(c->ratios));
+        for (size_t k = 0; k < count; ++k) {
+            const Contender& c = *contenders[k];
+            std::fprintf(out, "%-28s %6d %-9s %12.2f %10.2f\n", c.plugin.name.c_str(), block,
+                         options.signals[k / perSignal].c_str(), median(c.nanosPerFrame), median(c.ratios));
         }
     }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // hollowtide-host bench: the cost of VST 2.x plug-ins side by side, in one process on one
-// core, each as a ratio to the first one named.
+// core, each as a ratio to the first one named, on one or more test signals.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,14 @@ struct BenchOptions {
     std::vector<int32_t> blocks = {1, 32, 128, 512};
     int rounds = 21;
     int32_t framesPerRun = 32768;
-    std::string signal = "noise";
+    std::vector<std::string> signals = {"noise"};
     float thresholdDb = -12.0f;
 };
 
-// Prints one line per plug-in and block size: nanoseconds per frame and the ratio to the
-// first plug-in, both the median over the rounds; throws Failure when a plug-in cannot
-// be used.
+// Prints one line per plug-in, block size and signal: nanoseconds per frame and the ratio
+// to the first plug-in on the same signal, both the median over the rounds; throws Failure
+// when a plug-in cannot be used. The signals of a block size are timed in the same rounds,
+// so that their times can be compared with each other too.
 void runBench(const BenchOptions& options, std::FILE* out);
 
 }  // namespace host

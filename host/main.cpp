@@ -119,7 +119,9 @@ int main(int argc, char** argv)
         ->check(CLI::Range(1, 65536));
     bench->add_option("--rounds", benchOptions.rounds, "rounds, each timing every plug-in once (default 21)")
         ->check(CLI::Range(1, 10000));
-    bench->add_option("--signal", benchOptions.signal, "noise, tone, silence, decay, hot or denormal (default noise)");
+    bench->add_option("--signal", benchOptions.signals,
+                      "noise, tone, silence, decay, hot or denormal, one or more, timed in the same rounds "
+                      "(default noise)");
     bench->add_option("--threshold", benchOptions.thresholdDb,
                       "dB for every parameter named like a threshold (default -12)");
 

@@ -128,7 +128,7 @@ void Plugin::process(float** in, float** out, int32_t frames)
 Buffers::Buffers(Signal kind, int32_t frames)
     : left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames)), outLeft(static_cast<size_t>(frames)),
       outRight(static_cast<size_t>(frames)), in{left.data(), right.data()}, out{outLeft.data(), outRight.data()},
-      signal(kind), blockFall(std::pow(0.001f, static_cast<float>(frames) / static_cast<float>(kSampleRate)))
+      signal(kind)
 {
     std::mt19937 generator(1);
     std::uniform_real_distribution<float> full(-1.0f, 1.0f);
@@ -166,14 +166,15 @@ void Buffers::advance(int32_t frames)
     if (signal != Signal::Decay) return;
     // Falls by 60 dB a second, on to zero: flushed below the smallest normal float, as a
     // host that flushes denormals leaves it, so that this host's own multiplies of
-    // denormals take no time from the plug-in measured. Four samples at a time: this host's
-    // own work is timed with the plug-in's.
+    // denormals take no time from the plug-in measured. In steps, four samples at a time:
+    // this host's own work is timed with the plug-in's.
+    framesSinceFall += frames;
+    if (framesSinceFall < kDecayStepFrames) return;
     typedef float FourSamples __attribute__((vector_size(16)));
     typedef int32_t FourBits __attribute__((vector_size(16)));
     constexpr int32_t kSmallestNormalBits = 0x00800000;
-    const float fall = static_cast<size_t>(frames) == left.size()
-                           ? blockFall
-                           : std::pow(0.001f, static_cast<float>(frames) / static_cast<float>(kSampleRate));
+    const float fall = std::pow(0.001f, static_cast<float>(framesSinceFall) / static_cast<float>(kSampleRate));
+    framesSinceFall = 0;
     const auto fallen = [fall](FourSamples samples) {
         const FourBits bits = reinterpret_cast<FourBits>(samples * fall);
         return reinterpret_cast<FourSamples>(bits & ((bits & INT32_MAX) >= kSmallestNormalBits));
@@ -181,13 +182,13 @@ void Buffers::advance(int32_t frames)
     for (std::vector<float>* channel : {&left, &right}) {
         float* samples = channel->data();
         size_t n = 0;
-        for (; n + 4 <= static_cast<size_t>(frames); n += 4) {
+        for (; n + 4 <= channel->size(); n += 4) {
             FourSamples four;
             std::memcpy(&four, samples + n, sizeof four);
             four = fallen(four);
             std::memcpy(samples + n, &four, sizeof four);
         }
-        for (; n < static_cast<size_t>(frames); ++n) samples[n] = fallen(FourSamples{samples[n]})[0];
+        for (; n < channel->size(); ++n) samples[n] = fallen(FourSamples{samples[n]})[0];
     }
 }
 

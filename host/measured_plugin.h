@@ -56,8 +56,12 @@ struct Buffers {
     float* in[2];
     float* out[2];
     Signal signal;
-    // The decay's factor over a block of the buffers' length, worked out once.
-    float blockFall;
+    // The decay falls in steps of kDecayStepFrames or more: frames since the last step.
+    int32_t framesSinceFall = 0;
 };
+
+// The decay's steps: 2.6 dB at 60 dB a second, a small share of the time that the host's
+// work on the buffers (timed with the plug-in's) then takes.
+constexpr int32_t kDecayStepFrames = 2048;
 
 }  // namespace measuring

@@ -50,14 +50,13 @@ else
 fi
 # shellcheck disable=SC2086
 $n/hollowtide-host bench "$floor" "$ours" $peers \
-  --block 1 32 128 512 4096 --rounds 31 | awk 'NR > 1 { print "whole", $1, $2, $3, $4 }' >>"$results"
+  --block 1 32 128 512 4096 --rounds 31 | awk 'NR > 1 { print "whole", $1, $2, $4, $5 }' >>"$results"
 # Small blocks against the floor that also asks the host's time once per block.
 $n/hollowtide-host bench "$transportfloor" "$ours" --block 1 32 --rounds 31 |
-  awk 'NR > 1 && $1 !~ /floor/ { print "transport", $2, $3, $4 }' >>"$results"
-for signal in noise tone silence decay hot denormal; do
-  $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 51 --signal $signal |
-    awk -v s=$signal 'NR > 1 && $1 !~ /floor/ { print "signal", s, $3, $4 }' >>"$results"
-done
+  awk 'NR > 1 && $1 !~ /floor/ { print "transport", $2, $4, $5 }' >>"$results"
+# Every signal in the same rounds, so that their times compare.
+$n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 31 --signal noise tone silence decay hot denormal |
+  awk 'NR > 1 && $1 !~ /floor/ { print "signal", $3, $4, $5 }' >>"$results"
 
 # 3. Instructions per frame at 128-frame blocks.
 count_native() {

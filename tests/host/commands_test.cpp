@@ -7,6 +7,7 @@
 
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
+#include "tests/host/tree_under_test.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Info, JsonGivesEveryRangeTheTableShows)
               nlohmann::json::parse(R"(["1/1", "1/2", "1/4", "1/8", "1/16", "1/8T", "1/4D"])"));
     EXPECT_EQ(ours["parameters"][9]["range"]["labels"], nlohmann::json::parse(R"(["Off", "On"])"));
     // A plug-in without a descriptor: only its host values' range is known.
-    const HostRun foreign = runHost({"info", "--json", "--plugin", PASSTHROUGH_LIBRARY});
+    const HostRun foreign = runHost({"info", "--json", "--plugin", host_testing::underTest("PASSTHROUGH_LIBRARY")});
     ASSERT_EQ(foreign.status, 0) << foreign.err;
     EXPECT_EQ(nlohmann::json::parse(foreign.out)["parameters"][0]["range"],
               nlohmann::json::parse(R"({"min": 0, "max": 1, "hostValue": true})"));

@@ -10,6 +10,7 @@
 #include "tests/host/case_name.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
+#include "tests/host/tree_under_test.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ TEST_P(RenderErrors, OneLineAndNothingTouched)
 
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) {
-        if (argument == "@NO_ENTRY") arguments.push_back(NO_ENTRY_LIBRARY);
-        else if (argument == "@NULL_EFFECT") arguments.push_back(NULL_EFFECT_LIBRARY);
-        else if (argument == "@PASSTHROUGH") arguments.push_back(PASSTHROUGH_LIBRARY);
+        if (argument == "@NO_ENTRY") arguments.push_back(host_testing::underTest("NO_ENTRY_LIBRARY"));
+        else if (argument == "@NULL_EFFECT") arguments.push_back(host_testing::underTest("NULL_EFFECT_LIBRARY"));
+        else if (argument == "@PASSTHROUGH") arguments.push_back(host_testing::underTest("PASSTHROUGH_LIBRARY"));
         else if (argument[0] == '@') arguments.push_back(folder.path(argument.substr(1)));
         else arguments.push_back(argument);
     }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/host/tree_under_test.h"
+
 namespace host_testing {
 
 namespace {
@@ -15,9 +17,9 @@ namespace {
 std::vector<std::string> commandLine(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command;
-    std::istringstream emulator(HOLLOWTIDE_EMULATOR);
+    std::istringstream emulator(underTest("HOLLOWTIDE_EMULATOR"));
     for (std::string word; emulator >> word;) command.push_back(word);
-    command.push_back(HOLLOWTIDE_HOST);
+    command.push_back(underTest("HOLLOWTIDE_HOST"));
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Runs the built hollowtide-host as a user would, under the target's emulator where the
-// tests run under one, and collects what it printed.
+// Runs the hollowtide-host of the tree under test as a user would, under its emulator for
+// another target's, and collects what it printed.
 #pragma once
 
 #include <sys/types.h>

@@ -15,6 +15,7 @@
 #include "tests/host/case_name.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
+#include "tests/host/tree_under_test.h"
 
 namespace {
 
@@ -33,16 +34,15 @@ constexpr const char* kDpl = "http://gareus.org/oss/lv2/dpl#stereo";
 // parent on LV2_PATH lets the URI find it.
 std::string bundleFolder()
 {
-    std::string parent = HOLLOWTIDE_LV2_BUNDLE;
-    parent = parent.substr(0, parent.rfind('/'));
-    setenv("LV2_PATH", parent.c_str(), 1);
-    return HOLLOWTIDE_LV2_BUNDLE;
+    const std::string bundle = host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE");
+    setenv("LV2_PATH", bundle.substr(0, bundle.rfind('/')).c_str(), 1);
+    return bundle;
 }
 
 std::string lv2Plugin(bool byUri)
 {
     const std::string folder = bundleFolder();
-    return byUri && HOLLOWTIDE_LV2_SCANS ? kUri : folder;
+    return byUri && host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1" ? kUri : folder;
 }
 
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
@@ -257,10 +257,10 @@ TEST(Lv2Info, ShowsPortsRangesScalePointsAndLatency)
     EXPECT_EQ(smoothing["max"], 20.0);
 }
 
-#if !HOLLOWTIDE_CROSS
 // Debian's x42-dpl, a look-ahead limiter that reports its latency on a port.
 TEST(X42Dpl, RendersWithItsLatencyCompensated)
 {
+    if (host_testing::hostIsEmulated()) GTEST_SKIP() << "x42-dpl is installed for the build machine only";
     ScratchFolder folder;
     Audio input;
     input.samples.assign(2 * 5001, 0.0f);
@@ -284,6 +284,5 @@ TEST(X42Dpl, RendersWithItsLatencyCompensated)
     EXPECT_EQ(bundle.status, 3);
     EXPECT_NE(bundle.err.find("holds 2 LV2 plug-ins; name one by its URI"), std::string::npos) << bundle.err;
 }
-#endif
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "effect/factory_presets.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
+#include "tests/host/tree_under_test.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using host_testing::runHost;
 using host_testing::ScratchFolder;
 
 // The factory presets that the build wrote beside the host.
-const std::string kPresets = HOLLOWTIDE_PRESETS_DIR;
+std::string presetsFolder() { return host_testing::underTest("HOLLOWTIDE_PRESETS_DIR"); }
 
 std::string writeInput(const ScratchFolder& folder)
 {
@@ -56,7 +57,7 @@ TEST(Presets, ByNameInAnyCaseByFileAndByHandRenderTheSame)
     const std::vector<uint32_t> byName = rendered(folder, "name.wav", {"--preset", "eIGHTH chop", "--set", "depth=50"});
     const std::vector<uint32_t> byStem = rendered(folder, "stem.wav", {"--preset", "eighth-chop", "--set", "depth=50"});
     const std::vector<uint32_t> byFile =
-        rendered(folder, "file.wav", {"--preset", kPresets + "/eighth-chop.fxp", "--set", "depth=50"});
+        rendered(folder, "file.wav", {"--preset", presetsFolder() + "/eighth-chop.fxp", "--set", "depth=50"});
     const std::vector<uint32_t> byHand = rendered(folder, "hand.wav",
                                         {"--set", "rate=1/8", "--set", "shape=Hard", "--set", "depth=50", "--set",
                                          "hold=25", "--set", "recovery=30", "--set", "smoothing=1"});
@@ -146,7 +147,7 @@ TEST_P(RefusedProgramFile, IsAFileErrorForEveryCommand)
     const RefusedFile& c = GetParam();
     ScratchFolder folder;
     writeInput(folder);
-    std::string file = fileBytes(kPresets + "/kick-duck.fxp");
+    std::string file = fileBytes(presetsFolder() + "/kick-duck.fxp");
     if (c.bytes.empty()) file.resize(c.offset);
     else file.replace(c.offset, c.bytes.size(), c.bytes);
     host_testing::writeFile(folder.path("broken.fxp"), file);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The render command of the real binary: its output against the same library driven
+// The render command of the real binary: its output against the plug-in driven
 // in-process, alignment and length, formats and state files.
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -14,6 +14,7 @@
 #include "tests/host/case_name.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
+#include "tests/host/tree_under_test.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ struct TextSetting {
 };
 
 // The library driven directly, block by block, as a host would, with the latency cut
-// from the front; a mono signal feeds both inputs and is the mean of both outputs.
+// from the front; a mono signal feeds both inputs and is the mean of both outputs. It is
+// this program's own build, the build machine's: every target renders the same bits, so
+// another target's host must match it too.
 std::vector<float> renderInProcess(const Audio& input, int32_t block, const host::TransportSettings& settings,
                                    const std::vector<TextSetting>& texts)
 {
@@ -263,12 +266,14 @@ struct OtherPlugin {
     const char* shownName;
 };
 
+void PrintTo(const OtherPlugin& plugin, std::ostream* os) { *os << plugin.name; }
+
 class OtherPlugins : public testing::TestWithParam<OtherPlugin> {};
 
 TEST_P(OtherPlugins, LoadsAndRenders)
 {
     const std::string plugin = GetParam().path;
-    if (HOLLOWTIDE_CROSS || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
+    if (host_testing::hostIsEmulated() || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
     ScratchFolder folder;
     Audio input;
     input.samples = host_testing::testSignal(20000, 2, input.sampleRate);
@@ -289,7 +294,7 @@ TEST_P(OtherPlugins, LoadsAndRenders)
 TEST_P(OtherPlugins, FoundByName)
 {
     const std::string plugin = GetParam().path;
-    if (HOLLOWTIDE_CROSS || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
+    if (host_testing::hostIsEmulated() || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
     std::string fileName = plugin.substr(plugin.rfind('/') + 1);
     fileName = fileName.substr(0, fileName.size() - 3);
     for (char& c : fileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
