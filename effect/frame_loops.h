@@ -15,6 +15,11 @@ struct W1Limiter;
 
 constexpr int32_t kNumCurvePoints = 8;
 
+// Chunks shorter than this go through the effect frame by frame: from 8 frames on, the loops
+// over a chunk cost fewer instructions (as measured, on every target but the Cortex-A15,
+// where the two are within 2 % of each other up to 16).
+constexpr int32_t kFrameByFrameChunk = 8;
+
 // One entry per stage; the effect chunk runs the other two, the very functions listed here.
 struct FrameLoops {
     const char* name;
@@ -30,6 +35,10 @@ struct FrameLoops {
     // be null, and may be the same buffers.
     void (*effectChunk)(ChunkState& state, const PumpBlock& pump, const float* inLeft, const float* inRight,
                         float* outLeft, float* outRight, int32_t first, int32_t count);
+    // The same for a chunk shorter than kFrameByFrameChunk, frame by frame through every
+    // stage, with the same bits.
+    void (*effectFrames)(ChunkState& state, const PumpBlock& pump, const float* inLeft, const float* inRight,
+                         float* outLeft, float* outRight, int32_t first, int32_t count);
 };
 
 // Every build has the baseline loops. Where the target's baseline lacks a fused

@@ -116,5 +116,10 @@ void HOLLOWTIDE::process(rad::ProcessContext& context)
     for (; frames - start > kMaxChunk; start += kMaxChunk) {
         frameLoops->effectChunk(chunk, pump, inLeft, inRight, outLeft, outRight, start, kMaxChunk);
     }
-    if (start < frames) frameLoops->effectChunk(chunk, pump, inLeft, inRight, outLeft, outRight, start, frames - start);
+    const int32_t rest = frames - start;
+    if (rest >= kFrameByFrameChunk) {
+        frameLoops->effectChunk(chunk, pump, inLeft, inRight, outLeft, outRight, start, rest);
+    } else if (rest > 0) {
+        frameLoops->effectFrames(chunk, pump, inLeft, inRight, outLeft, outRight, start, rest);
+    }
 }
