@@ -16,11 +16,12 @@ struct W1Limiter;
 constexpr int32_t kNumCurvePoints = 8;
 
 // Chunks shorter than this go through the effect frame by frame: from 8 frames on, the loops
-// over a chunk cost fewer instructions (as measured, on every target but the Cortex-A15,
-// where the two are within 2 % of each other up to 16).
+// over a chunk take fewer instructions on x86_64 and arm64 (as measured); on 32-bit ARM the
+// two stay within 5 % of each other up to 16.
 constexpr int32_t kFrameByFrameChunk = 8;
 
-// One entry per stage; the effect chunk runs the other two, the very functions listed here.
+// One entry per stage; the effect chunk runs the first two, the very functions listed here,
+// and the frame-by-frame entry runs their arithmetic one frame at a time.
 struct FrameLoops {
     const char* name;
     // The pump's smoothed gains of frames first .. first + count - 1 of the block, from gain

@@ -8,9 +8,9 @@
 
 namespace rad {
 
-// The block's own fields come first and the transport's after them, with the few that
-// default to zero apart from the many that do not, so that building one is a handful of
-// stores rather than a clear of the whole record.
+// The block's own fields come first, then the transport's, those that default to zero last
+// and together: building one for a block then clears just them, not the whole record (on
+// x86_64; the ARM compilers still clear it whole).
 struct ProcessContext {
     float** inputs = nullptr;
     float** outputs = nullptr;

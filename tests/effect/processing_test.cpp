@@ -132,8 +132,8 @@ TEST(Processing, OutputIsIndependentOfTheHostBlockSize)
     }
 }
 
-// Chunks shorter than the short-chunk length run frame by frame, the others through the
-// loops over a chunk. With the pump's step per frame a power of two, every position is exact
+// Chunks shorter than eight frames run frame by frame, the others through the loops over a
+// chunk (the limiter's frame by frame again below sixteen). With the pump's step per frame a power of two, every position is exact
 // however the blocks fall, so a session in short blocks must give the bits of the same
 // session in long ones, on every instruction set's loops.
 TEST(Processing, ShortBlocksGiveTheBitsOfLongOnesOnEveryLoops)
