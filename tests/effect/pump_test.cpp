@@ -319,6 +319,31 @@ TEST(PumpClock, HostTempoIsSanitisedAndClamped)
     }
 }
 
+// The own clock moves on by each block's length at the block's tempo with the one rounding
+// of a multiply-add, on every target: for power-of-two lengths, for the others, and as the
+// tempo moves between blocks.
+TEST(PumpClock, OwnClockMovesOnWithTheOneRoundingOfAMultiplyAdd)
+{
+    struct Block {
+        int32_t length;
+        double tempo;
+    };
+    const Block blocks[] = {{1, 97.3},  {2, 97.3},   {64, 97.3}, {128, 131.7}, {3, 131.7},
+                            {100, 97.3}, {441, 97.3}, {4096, 61.1}, {1, 61.1}, {7, 97.3}};
+    EffectRig rig(48000.0);
+    rig.set(kRunStopped, 1.0f);
+    std::vector<float> silence(4096);
+    std::vector<float> out(4096);
+    double expected = 0.0;
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.length);
+        rig.stop(b.tempo);
+        rig.block(silence.data(), silence.data(), out.data(), out.data(), b.length);
+        expected = std::fma(static_cast<double>(b.length), b.tempo / (48000.0 * 60.0), expected);
+        ASSERT_EQ(rig.effect.clockPosition, expected);
+    }
+}
+
 TEST(PumpClock, UnusableHostPositionsFallBackToTheOwnClock)
 {
     struct Case {
