@@ -39,8 +39,22 @@ else
   note "Google Benchmark missing: no microbenchmarks"
 fi
 
-# 2. Whole plug-ins, interleaved on one core. The floor plug-in runs without flushing
-# denormals, so across signals our own times are compared, not the ratios.
+# 2. Whole plug-ins, interleaved on one core: the idlest one over a second, since the
+# machine may be shared and a busy sibling thread slows a core's work.
+idlest_core() {
+  snapshot() { awk '/^cpu[0-9]/ { print substr($1, 4), $5 + $6 }' /proc/stat; }
+  before=$(snapshot)
+  sleep 1
+  snapshot | awk -v before="$before" '
+    BEGIN { n = split(before, b, "\n"); for (i = 1; i <= n; ++i) { split(b[i], f, " "); idle[f[1]] = f[2] } }
+    { gain = $2 - idle[$1]; if (gain > best || best == "") { best = gain; core = $1 } }
+    END { print core }'
+}
+core=$(idlest_core)
+note "timed on core $core, the idlest over a second before the runs"
+pinned="taskset -c $core"
+# The floor plug-in runs without flushing denormals, so across signals our own times are
+# compared, not the ratios.
 peers=""
 if [ -f "$lsp" ]; then peers="$peers $lsp"; else note "lsp-plugins-vst missing: no LSP limiter"; fi
 if [ -f "$zam" ]; then
@@ -49,13 +63,13 @@ else
   note "zam-plugins missing: no ZaMaximX2"
 fi
 # shellcheck disable=SC2086
-$n/hollowtide-host bench "$floor" "$ours" $peers \
+$pinned $n/hollowtide-host bench "$floor" "$ours" $peers \
   --block 1 32 128 512 4096 --rounds 31 | awk 'NR > 1 { print "whole", $1, $2, $4, $5 }' >>"$results"
 # Small blocks against the floor that also asks the host's time once per block.
-$n/hollowtide-host bench "$transportfloor" "$ours" --block 1 32 --rounds 31 |
+$pinned $n/hollowtide-host bench "$transportfloor" "$ours" --block 1 32 --rounds 31 |
   awk 'NR > 1 && $1 !~ /floor/ { print "transport", $2, $4, $5 }' >>"$results"
 # Every signal in the same rounds, so that their times compare.
-$n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 31 --signal noise tone silence decay hot denormal |
+$pinned $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 31 --signal noise tone silence decay hot denormal |
   awk 'NR > 1 && $1 !~ /floor/ { print "signal", $3, $4, $5 }' >>"$results"
 
 # 3. Instructions per frame at 128-frame blocks.
