@@ -64,8 +64,6 @@ public:
     double currentSampleRate = 44100.0;
     double clockPosition = 0.0;
     float lastSmoothingMs = -1.0f;
-    // The host tempo behind the pump's step per frame; NaN until the first block.
-    double tempoSeen = std::numeric_limits<double>::quiet_NaN();
     hollowtide::ChunkState chunk;
 
 private:
@@ -86,4 +84,6 @@ private:
     float limiterMixSetting = 1.0f;
     // The pump's settings, from the last refresh, and its values for the current block.
     hollowtide::PumpBlock pumpBlock = {};
+    // The host tempo behind the pump's step per frame; NaN until the first block.
+    double tempoSeen = std::numeric_limits<double>::quiet_NaN();
 };

@@ -28,7 +28,6 @@ void HOLLOWTIDE::prepare(double rate, int32_t)
 {
     currentSampleRate = rate > 0.0 ? rate : 44100.0;
     const float glideCoef = onePoleCoef(static_cast<float>(currentSampleRate) * kGlideSeconds);
-    chunk.pumpCoef = glideCoef;
     chunk.outputCoef = glideCoef;
     chunk.limiterMixCoef = glideCoef;
     lastSmoothingMs = -1.0f;
