@@ -54,27 +54,10 @@ static inline double sumOfExactProduct(double c, double high, double low)
     return sumHigh + roundedToOdd(lowSum, twoSumError(sumLow, low, lowSum));
 }
 
-// Dekker's exact product, then its sum with the addend.
-static inline double exactFma(double a, double b, double c)
-{
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const double aScaled = kSplitter * a;
-    const double aHigh = aScaled - (aScaled - a);
-    const double aLow = a - aHigh;
-    const double bScaled = kSplitter * b;
-    const double bHigh = bScaled - (bScaled - b);
-    const double bLow = b - bHigh;
-    const double productHigh = a * b;
-    const double productLow = ((aHigh * bHigh - productHigh) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
-    return sumOfExactProduct(c, productHigh, productLow);
-}
-
 // A double in two halves of 26 significant bits each (Veltkamp's split): the product of
-// either half with a whole number below 2^26 is exact, so n × b + c is the sum of c and an
-// exact product for two multiplies, with no split of n.
-// Whole numbers below this have at most 26 significant bits.
-constexpr int32_t kSplitStepFrames = 1 << 26;
-
+// two halves is exact, and so is the product of either half with a whole number below
+// 2^26, so that n × b + c is the sum of c and an exact product for two multiplies, with no
+// split of n.
 struct SplitFactor {
     double high;
     double low;
@@ -86,6 +69,19 @@ static inline SplitFactor splitFactor(double b)
     const double scaled = kSplitter * b;
     const double high = scaled - (scaled - b);
     return {high, b - high};
+}
+
+// Whole numbers below this have at most 26 significant bits.
+constexpr int32_t kSplitStepFrames = 1 << 26;
+
+// Dekker's exact product of the two split factors, then its sum with the addend.
+static inline double exactFma(double a, double b, double c)
+{
+    const SplitFactor x = splitFactor(a);
+    const SplitFactor y = splitFactor(b);
+    const double productHigh = a * b;
+    const double productLow = ((x.high * y.high - productHigh) + x.high * y.low + x.low * y.high) + x.low * y.low;
+    return sumOfExactProduct(c, productHigh, productLow);
 }
 
 }  // namespace hollowtide
