@@ -28,6 +28,9 @@ void HOLLOWTIDE::prepare(double rate, int32_t)
 {
     currentSampleRate = rate > 0.0 ? rate : 44100.0;
     const float glideCoef = onePoleCoef(static_cast<float>(currentSampleRate) * kGlideSeconds);
+    // The pump's coefficient is provisional: the next block's refresh works it out from
+    // "smoothing", since lastSmoothingMs is -1.
+    chunk.pumpCoef = glideCoef;
     chunk.outputCoef = glideCoef;
     chunk.limiterMixCoef = glideCoef;
     lastSmoothingMs = -1.0f;
