@@ -21,8 +21,9 @@ public:
     {
         const int number = started.fetch_add(1) + 1;
         while (finishAllowed.load() < number) std::this_thread::yield();
-        preparedRate.store(rate);
+        // The rate last: the test waits for it, then reads the size.
         preparedSize.store(blockSize);
+        preparedRate.store(rate);
     }
     void process(rad::ProcessContext& context) override
     {
