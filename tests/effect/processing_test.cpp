@@ -133,9 +133,10 @@ TEST(Processing, OutputIsIndependentOfTheHostBlockSize)
 }
 
 // Chunks shorter than eight frames run frame by frame, the others through the loops over a
-// chunk (the limiter's frame by frame again below sixteen). With the pump's step per frame a power of two, every position is exact
-// however the blocks fall, so a session in short blocks must give the bits of the same
-// session in long ones, on every instruction set's loops.
+// chunk (the limiter's frame by frame again below sixteen). With the pump's step per frame
+// a power of two, every position is exact however the blocks fall, so a session in short
+// blocks must give the bits of the same session in long ones, on every instruction set's
+// loops.
 TEST(Processing, ShortBlocksGiveTheBitsOfLongOnesOnEveryLoops)
 {
     constexpr double kTempoOfAnExactStep = 44100.0 * 60.0 / 32768.0;  // 2^-15 quarter notes a frame
