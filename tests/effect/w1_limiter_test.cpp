@@ -9,6 +9,7 @@
 #include "effect/frame_loops.h"
 #include "effect/w1_limiter.h"
 #include "tests/effect/effect_rig.h"
+#include "tests/effect/reference_effect.h"
 
 using hollowtide::kMaxChunk;
 using hollowtide::W1Limiter;
@@ -27,22 +28,30 @@ W1Limiter makeLimiter(float thresholdDb, float ceilingDb, float releaseMs = 120.
     return limiter;
 }
 
-// One chunk through the limiter loop that ships, its crossfade settled on the limited pair;
+// One chunk through the given limiter loops, their crossfade settled on the limited pair;
 // a copy of the limiter, settled on the delayed pair, gives the delayed input.
-void limitChunk(W1Limiter& limiter, const float* left, const float* right, float* limitedLeft, float* limitedRight,
-                float* delayedLeft, float* delayedRight, int32_t count)
+void limitChunk(const hollowtide::FrameLoops& loops, W1Limiter& limiter, const float* left, const float* right,
+                float* limitedLeft, float* limitedRight, float* delayedLeft, float* delayedRight, int32_t count)
 {
     static constexpr float kLimited = 1.0f;
     static constexpr float kDelayed = 0.0f;
-    const hollowtide::FrameLoops& loops = hollowtide::hostFrameLoops();
     W1Limiter delaying = limiter;
     loops.limitChunk(delaying, &kDelayed, true, left, right, delayedLeft, delayedRight, count);
     loops.limitChunk(limiter, &kLimited, true, left, right, limitedLeft, limitedRight, count);
 }
 
+// The same through the loops that this processor gets.
+void limitChunk(W1Limiter& limiter, const float* left, const float* right, float* limitedLeft, float* limitedRight,
+                float* delayedLeft, float* delayedRight, int32_t count)
+{
+    limitChunk(hollowtide::hostFrameLoops(), limiter, left, right, limitedLeft, limitedRight, delayedLeft,
+               delayedRight, count);
+}
+
 // Runs the signal in chunks of the given sizes, the last size repeating.
 Outputs run(W1Limiter& limiter, const std::vector<float>& left, const std::vector<float>& right,
-            const std::vector<int32_t>& sizes = {kMaxChunk})
+            const std::vector<int32_t>& sizes = {kMaxChunk},
+            const hollowtide::FrameLoops& loops = hollowtide::hostFrameLoops())
 {
     const size_t frames = left.size();
     Outputs out{std::vector<float>(frames), std::vector<float>(frames), std::vector<float>(frames),
@@ -51,9 +60,34 @@ Outputs run(W1Limiter& limiter, const std::vector<float>& left, const std::vecto
     for (size_t c = 0; offset < frames; ++c) {
         const auto count =
             static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[std::min(c, sizes.size() - 1)]), frames - offset));
-        limitChunk(limiter, left.data() + offset, right.data() + offset, out.limitedLeft.data() + offset,
+        limitChunk(loops, limiter, left.data() + offset, right.data() + offset, out.limitedLeft.data() + offset,
                    out.limitedRight.data() + offset, out.delayedLeft.data() + offset, out.delayedRight.data() + offset,
                    count);
+        offset += static_cast<size_t>(count);
+    }
+    return out;
+}
+
+// The same chunks through the plain reference limiter, crossfaded to the limited pair as
+// the effect does it; also each chunk's last envelope.
+Outputs runReference(reference::Limiter& limiter, const std::vector<float>& left, const std::vector<float>& right,
+                     const std::vector<int32_t>& sizes, std::vector<float>& envelopes)
+{
+    const size_t frames = left.size();
+    Outputs out{std::vector<float>(frames), std::vector<float>(frames), std::vector<float>(frames),
+                std::vector<float>(frames)};
+    size_t offset = 0;
+    for (size_t c = 0; offset < frames; ++c) {
+        const auto count =
+            static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[std::min(c, sizes.size() - 1)]), frames - offset));
+        limiter.processChunk(left.data() + offset, right.data() + offset, out.limitedLeft.data() + offset,
+                             out.limitedRight.data() + offset, out.delayedLeft.data() + offset,
+                             out.delayedRight.data() + offset, count);
+        for (size_t n = offset; n < offset + static_cast<size_t>(count); ++n) {
+            out.limitedLeft[n] = std::fma(1.0f, out.limitedLeft[n] - out.delayedLeft[n], out.delayedLeft[n]);
+            out.limitedRight[n] = std::fma(1.0f, out.limitedRight[n] - out.delayedRight[n], out.delayedRight[n]);
+        }
+        envelopes.push_back(limiter.envelopeValue());
         offset += static_cast<size_t>(count);
     }
     return out;
@@ -82,8 +116,8 @@ std::vector<float> burstySignal(size_t frames, uint32_t seed)
     return out;
 }
 
-// The limiter as its description reads: the window maximum as a scan over the last 64
-// levels, and the two moving sums as plain sums in double.
+// The limiter with what its recursive sums stand for: the window maximum as a scan over the
+// last 64 levels, and the two moving sums as plain sums in double.
 struct ReferenceLimiter {
     ReferenceLimiter(float driveIn, float outputScaleIn, float releaseCoefIn)
         : drive(driveIn), outputScale(outputScaleIn), releaseCoef(releaseCoefIn)
@@ -141,7 +175,9 @@ TEST(W1Limiter, ConfigurationTurnsDecibelsIntoScales)
     EXPECT_EQ(limiter.releaseCoef, static_cast<float>(std::pow(0.1, 1.0 / 441.0)));
 }
 
-TEST(W1Limiter, MatchesAPlainScanAndPlainSums)
+// Every build of the loops against the plain reference, bit for bit, chunk by chunk; and
+// the reference's recursive float sums against plain sums in double, frame by frame.
+TEST(W1Limiter, MatchesThePlainReferenceAndPlainSums)
 {
     struct Case {
         float thresholdDb, ceilingDb, releaseMs;
@@ -157,30 +193,44 @@ TEST(W1Limiter, MatchesAPlainScanAndPlainSums)
         SCOPED_TRACE(testing::Message() << "threshold " << c.thresholdDb << " ceiling " << c.ceilingDb);
         const std::vector<float> left = burstySignal(20000, 1);
         const std::vector<float> right = burstySignal(20000, 2);
-        W1Limiter limiter = makeLimiter(c.thresholdDb, c.ceilingDb, c.releaseMs);
-        ReferenceLimiter reference(limiter.inputScale, limiter.outputScale, limiter.releaseCoef);
-        const Outputs out = run(limiter, left, right, c.chunks);
+        reference::Limiter plain;
+        plain.reset();
+        plain.configure(c.thresholdDb, c.ceilingDb, c.releaseMs, 44100.0);
+        std::vector<float> plainEnvelopes;
+        const Outputs expected = runReference(plain, left, right, c.chunks, plainEnvelopes);
+        for (const hollowtide::FrameLoops* loops : effect_tests::runnableLoops()) {
+            SCOPED_TRACE(loops->name);
+            W1Limiter limiter = makeLimiter(c.thresholdDb, c.ceilingDb, c.releaseMs);
+            const Outputs out = run(limiter, left, right, c.chunks, *loops);
+            EXPECT_EQ(out.limitedLeft, expected.limitedLeft);
+            EXPECT_EQ(out.limitedRight, expected.limitedRight);
+            EXPECT_EQ(out.delayedLeft, expected.delayedLeft);
+            EXPECT_EQ(out.delayedRight, expected.delayedRight);
+            EXPECT_EQ(limiter.envelope, plainEnvelopes.back());
+        }
 
-        // Rerun frame by frame against the reference, checking the envelope as it goes.
-        W1Limiter stepped = makeLimiter(c.thresholdDb, c.ceilingDb, c.releaseMs);
+        // Frame by frame, the envelope as it goes, and the sums against plain ones.
+        reference::Limiter stepped;
+        stepped.reset();
+        stepped.configure(c.thresholdDb, c.ceilingDb, c.releaseMs, 44100.0);
+        ReferenceLimiter sums(stepped.drive(), stepped.scale(), stepped.release());
         const double ratio = gainOf(c.ceilingDb) / gainOf(c.thresholdDb);
         for (size_t n = 0; n < left.size(); ++n) {
             double refLeft = 0.0, refRight = 0.0;
-            reference.frame(left[n], right[n], refLeft, refRight);
+            sums.frame(left[n], right[n], refLeft, refRight);
             float ll, lr, dl, dr;
-            limitChunk(stepped, &left[n], &right[n], &ll, &lr, &dl, &dr, 1);
-            ASSERT_EQ(stepped.envelope, reference.envelope) << n;
+            stepped.processChunk(&left[n], &right[n], &ll, &lr, &dl, &dr, 1);
+            ASSERT_EQ(stepped.envelopeValue(), sums.envelope) << n;
             const float delayedLeft = n >= 64 ? left[n - 64] : 0.0f;
             const float delayedRight = n >= 64 ? right[n - 64] : 0.0f;
-            ASSERT_EQ(out.delayedLeft[n], delayedLeft) << n;
-            ASSERT_EQ(out.delayedRight[n], delayedRight) << n;
+            ASSERT_EQ(dl, delayedLeft) << n;
+            ASSERT_EQ(dr, delayedRight) << n;
             // The recursive sums may drift from the plain ones by a few float steps of
             // the full sum (1026 at unity) between two exact re-sums.
             const double tolerance =
                 ratio * 2e-6 * static_cast<double>(std::max(std::fabs(delayedLeft), std::fabs(delayedRight))) + 1e-9;
-            ASSERT_NEAR(out.limitedLeft[n], refLeft, tolerance) << n;
-            ASSERT_NEAR(out.limitedRight[n], refRight, tolerance) << n;
-            ASSERT_EQ(ll, out.limitedLeft[n]) << n;
+            ASSERT_NEAR(ll, refLeft, tolerance) << n;
+            ASSERT_NEAR(lr, refRight, tolerance) << n;
         }
     }
 }
