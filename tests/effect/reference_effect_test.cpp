@@ -52,6 +52,10 @@ struct Change {
 
 enum class Input { Noise, Hot, Subnormal };
 
+// How the host hands over its channels: two each, a missing right input or output, or the
+// outputs being the inputs.
+enum class Channels { Stereo, NoRightInput, NoRightOutput, InPlace };
+
 struct Session {
     std::string name;
     double rate;
@@ -59,6 +63,7 @@ struct Session {
     std::vector<int32_t> blocks;  // host block sizes, the last one repeating
     int32_t frames;
     Input input = Input::Noise;
+    Channels channels = Channels::Stereo;
 };
 
 Change set(int block, int32_t index, float plain)
@@ -181,10 +186,12 @@ Stereo referenceOutput(const Session& session, const Stereo& in)
         prepared = true;
         const bool playing = time.transport && time.playing;
         const bool positionValid = time.transport && time.positionValid;
+        const bool noRightInput = session.channels == Channels::NoRightInput;
+        const bool noRightOutput = session.channels == Channels::NoRightOutput;
         const reference::HostBlock block{in.left.data() + first,
-                                         in.right.data() + first,
+                                         noRightInput ? nullptr : in.right.data() + first,
                                          out.left.data() + first,
-                                         out.right.data() + first,
+                                         noRightOutput ? nullptr : out.right.data() + first,
                                          frames,
                                          playing,
                                          positionValid,
@@ -214,6 +221,14 @@ Stereo effectOutput(const Session& session, const Stereo& in, const hollowtide::
         info.timeSigDenominator = time.denominator;
         float* inputs[2] = {const_cast<float*>(in.left.data()) + first, const_cast<float*>(in.right.data()) + first};
         float* outputs[2] = {out.left.data() + first, out.right.data() + first};
+        if (session.channels == Channels::NoRightInput) inputs[1] = nullptr;
+        if (session.channels == Channels::NoRightOutput) outputs[1] = nullptr;
+        if (session.channels == Channels::InPlace) {
+            std::copy_n(inputs[0], frames, outputs[0]);
+            std::copy_n(inputs[1], frames, outputs[1]);
+            inputs[0] = outputs[0];
+            inputs[1] = outputs[1];
+        }
         rig.effect.processBlock(inputs, outputs, frames);
         rig.host.calls.clear();
     });
@@ -441,6 +456,16 @@ TEST(ReferenceEffect, HotAndSubnormalInput)
          Input::Subnormal},
     };
     expectEveryLoopsMatchTheReference(sessions);
+}
+
+TEST(ReferenceEffect, MissingAndSharedChannels)
+{
+    const std::vector<Change> playing = {{0, Kind::Play, 0.0}, set(0, reference::kThreshold, -6.0f)};
+    expectEveryLoopsMatchTheReference({
+        {"no right input", 44100.0, playing, {128, 7, 129}, 4000, Input::Noise, Channels::NoRightInput},
+        {"no right output", 44100.0, playing, {128, 7, 129}, 4000, Input::Noise, Channels::NoRightOutput},
+        {"in place", 48000.0, playing, {128, 1, 7, 300}, 4000, Input::Hot, Channels::InPlace},
+    });
 }
 
 }  // namespace
