@@ -148,7 +148,7 @@ void advance(HostTime& time, double rate, int32_t frames)
     if (time.loopEnd > time.loopStart && time.position >= time.loopEnd) time.position -= time.loopEnd - time.loopStart;
 }
 
-// Runs the session's host blocks through sizes, calling block(time, first, frames).
+// Runs the session's host blocks, each after its changes: block(first, frames).
 template <typename Block>
 void forEachBlock(const Session& session, HostTime& time, const std::function<void(int32_t, float)>& setPlain,
                   const Block& block)
