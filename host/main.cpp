@@ -2,7 +2,9 @@
 // hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
 // audio files through it.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "host/aligned_render.h"
@@ -17,6 +19,20 @@
 #include "host/render.h"
 
 namespace {
+
+// CLI11's ranges let NaN through (every comparison with it is false) and write an open end
+// in hundreds of digits.
+CLI::Validator finiteNumber(double lowest, double highest, const std::string& description)
+{
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            if (CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= lowest && value <= highest)
+                return {};
+            return "Value " + text + " is not " + description;
+        },
+        description);
+}
 
 int fail(int status, std::string message)
 {
@@ -66,10 +82,10 @@ int main(int argc, char** argv)
     render->add_option("--out-dir", outDir, "render every file named into this folder (made if missing), each under its own name");
     render->add_option("--plugin", plugin, pluginHelp);
     render->add_option("--tempo", options.transport.tempo, "tempo in BPM (default 120)")
-        ->check(CLI::Range(1.0, 999.0));
+        ->check(finiteNumber(1.0, 999.0, "a number from 1 to 999"));
     render->add_option("--start-beat", options.transport.startBeat,
                        "quarter notes from the song's start at the first frame (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(finiteNumber(0.0, std::numeric_limits<double>::max(), "a number of 0 or more"));
     bool stopped = false;
     render->add_flag("--stopped", stopped, "the transport stands still instead of playing");
     render->add_option("--block", options.blockSize, "frames per processing block (default 512)")
