@@ -21,6 +21,7 @@
 #include "host/output_file.h"
 #include "host/output_format.h"
 #include "host/plugin_session.h"
+#include "host/program_files.h"
 #include "host/progress_bar.h"
 #include "host/timed_settings.h"
 
@@ -49,7 +50,8 @@ std::vector<NamedFile> filesRead(const RenderOptions& options)
     std::vector<NamedFile> files = {NamedFile(options.input, Access::Read, "IN", "the input file itself"),
                                     NamedFile(options.plugin, Access::Read, "--plugin", "the plug-in library itself")};
     if (!options.stateIn.empty()) files.emplace_back(options.stateIn, Access::Read, "--state", "the --state file itself");
-    if (!options.preset.empty())
+    // A preset named by a path or as a program file, not by its name.
+    if (namesProgramFile(options.preset) || options.preset.find('/') != std::string::npos)
         files.emplace_back(options.preset, Access::Read, "--preset", "the --preset file itself");
     return files;
 }
