@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -68,17 +69,18 @@ bool NamedFile::isSameFileAs(const NamedFile& other) const
     return exists ? device == other.device && inode == other.inode : created == other.created;
 }
 
+void refuseIfShared(const NamedFile& file, const std::vector<NamedFile>& others)
+{
+    for (const NamedFile& other : others)
+        if (file.isSameFileAs(other))
+            throw Failure(kExitUsage, file.subject + " " + file.path() + " is " + other.object + "; choose another name");
+}
+
 void refuseSharedFiles(const std::vector<NamedFile>& written, const std::vector<NamedFile>& others)
 {
     for (size_t k = 0; k < written.size(); ++k) {
-        const NamedFile& file = written[k];
-        const NamedFile* shared = nullptr;
-        for (size_t earlier = 0; earlier < k && shared == nullptr; ++earlier)
-            if (file.isSameFileAs(written[earlier])) shared = &written[earlier];
-        for (const NamedFile& other : others)
-            if (shared == nullptr && file.isSameFileAs(other)) shared = &other;
-        if (shared != nullptr)
-            throw Failure(kExitUsage, file.subject + " " + file.path() + " is " + shared->object + "; choose another name");
+        refuseIfShared(written[k], std::vector<NamedFile>(written.begin(), written.begin() + static_cast<ptrdiff_t>(k)));
+        refuseIfShared(written[k], others);
     }
 }
 

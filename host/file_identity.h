@@ -38,8 +38,11 @@ private:
     std::string created;  // the canonical path, for a name not there yet
 };
 
-// Throws Failure with status 2 for the first written file that is one of the others or
-// an earlier written one: "SUBJECT PATH is OBJECT; choose another name".
+// Throws Failure with status 2 when the file is one of the others: "SUBJECT PATH is OBJECT;
+// choose another name", for the first of them.
+void refuseIfShared(const NamedFile& file, const std::vector<NamedFile>& others);
+
+// The same for each written file, against the others and the written ones before it.
 void refuseSharedFiles(const std::vector<NamedFile>& written, const std::vector<NamedFile>& others);
 
 // The folder that a name is in: "." for a bare name.

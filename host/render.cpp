@@ -182,13 +182,13 @@ int renderIntoFolder(const RenderOptions& options, const std::vector<std::string
             refusals[k] = "OUT " + outputs[k] + " is a symbolic link; --out-dir writes no file through one";
             continue;
         }
-        std::vector<NamedFile> others = {NamedFile(inputs[k], Access::Read, "IN", "the input file itself")};
-        for (size_t other = 0; other < inputs.size(); ++other)
-            if (other != k) others.push_back(inputFiles[other]);
-        others.insert(others.end(), planned.begin(), planned.end());
+        NamedFile own = inputFiles[k];
+        own.object = "the input file itself";
         const NamedFile output(outputs[k], Access::Write, "OUT", "the OUT of " + inputs[k] + " already");
         try {
-            refuseSharedFiles({output}, others);
+            refuseIfShared(output, {own});
+            refuseIfShared(output, inputFiles);
+            refuseIfShared(output, planned);
             planned.push_back(output);
         } catch (const Failure& refused) {
             refusals[k] = refused.what();
