@@ -103,6 +103,10 @@ AudioFile::~AudioFile()
 
 namespace {
 
+// The most of a pipe that is kept: over three hours of 48 kHz 16-bit stereo, and a bound that
+// stops an endless stream (yes, /dev/zero) before it fills the temporary folder.
+constexpr uint64_t kLargestPipedInput = uint64_t{2} << 30;
+
 // Standard input as a file libsndfile can seek in: itself when it is a regular file,
 // else all of it kept in a temporary file first.
 int seekableStandardInput()
@@ -113,10 +117,16 @@ int seekableStandardInput()
         throw Failure(kExitUsage, "standard input is a terminal; send the audio to it from a file or a pipe");
     const int copy = unnamedTemporaryFile("standard input");
     char buffer[1 << 16];
+    uint64_t kept = 0;
     for (;;) {
         const ssize_t got = readSome(STDIN_FILENO, buffer, sizeof buffer);
         if (got == 0) break;
         const int error = errno;
+        if (got > 0 && (kept += static_cast<uint64_t>(got)) > kLargestPipedInput) {
+            ::close(copy);
+            throw Failure(kExitFailed, "standard input is longer than 2 GiB, the most of a pipe this host keeps; "
+                                       "name the file as IN instead");
+        }
         if (got < 0 || !writeAll(copy, buffer, static_cast<size_t>(got))) {
             ::close(copy);
             throwIfInterrupted();

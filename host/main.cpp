@@ -2,7 +2,9 @@
 // hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
 // audio files through it.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "host/aligned_render.h"
@@ -17,6 +19,20 @@
 #include "host/render.h"
 
 namespace {
+
+// CLI11's ranges let NaN through (every comparison with it is false) and write an open end
+// in hundreds of digits.
+CLI::Validator finiteNumber(double lowest, double highest, const std::string& description)
+{
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            if (CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= lowest && value <= highest)
+                return {};
+            return "Value " + text + " is not " + description;
+        },
+        description);
+}
 
 int fail(int status, std::string message)
 {
@@ -37,7 +53,10 @@ int main(int argc, char** argv)
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
     app.footer("Exit status: 0 done, 1 a file could not be read or written or the plug-in failed, 2 a bad command "
-               "line, 3 not a usable VST 2.x plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM).");
+               "line, 3 not a usable VST 2.x plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM). "
+               "A file is written under a temporary name beside it, .NAME.hollowtide-PID.XXXXXX, and renamed onto it when "
+               "complete; one that SIGKILL or a crash left behind is removed by the next run that writes into its folder "
+               "once its process no longer runs.");
 
     std::string plugin;
     const std::string pluginHelp =
@@ -50,7 +69,8 @@ int main(int argc, char** argv)
     info->add_option("--plugin", plugin, pluginHelp);
     info->add_flag("--json", asJson, "print JSON");
     std::string infoState;
-    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds");
+    info->add_option("--state", infoState,
+                     "show the values that a state chunk or .fxp program file (at most 16 MiB) holds");
     bool listPresets = false;
     info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 
@@ -58,18 +78,20 @@ int main(int argc, char** argv)
     host::RenderOptions options;
     std::vector<std::string> files;
     render->add_option("IN OUT", files,
-                       "the mono or stereo audio file to read (never written; - is standard input) and the file to "
-                       "write (- is standard output): IN's length, rate and channels, aligned with it")
+                       "the mono or stereo audio file to read (never written; - is standard input, of at most 2 GiB "
+                       "from a pipe) and the file to write (- is standard output): IN's length, rate and channels, "
+                       "aligned with it. No file written may be one that is read, or the other one written, by any name")
         ->type_name("")
         ->required();
     std::string outDir;
-    render->add_option("--out-dir", outDir, "render every file named into this folder (made if missing), each under its own name");
+    render->add_option("--out-dir", outDir, "render every file named into this folder (made if missing), each under its own name; an OUT "
+                       "that is an input, another input's OUT or a symbolic link there is refused");
     render->add_option("--plugin", plugin, pluginHelp);
     render->add_option("--tempo", options.transport.tempo, "tempo in BPM (default 120)")
-        ->check(CLI::Range(1.0, 999.0));
+        ->check(finiteNumber(1.0, 999.0, "a number from 1 to 999"));
     render->add_option("--start-beat", options.transport.startBeat,
                        "quarter notes from the song's start at the first frame (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(finiteNumber(0.0, std::numeric_limits<double>::max(), "a number of 0 or more"));
     bool stopped = false;
     render->add_flag("--stopped", stopped, "the transport stands still instead of playing");
     render->add_option("--block", options.blockSize, "frames per processing block (default 512)")
@@ -91,7 +113,8 @@ int main(int argc, char** argv)
     render->add_option("--preset", options.preset,
                        "apply a preset before the settings: the name of an installed one (see info --presets) or a "
                        ".fxp file");
-    render->add_option("--state", options.stateIn, "load a state chunk or .fxp program file before rendering");
+    render->add_option("--state", options.stateIn,
+                       "load a state chunk or .fxp program file (at most 16 MiB) before rendering");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
                        "else the state chunk");

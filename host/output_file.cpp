@@ -15,44 +15,17 @@
 
 #include "host/descriptor_io.h"
 #include "host/failure.h"
+#include "host/file_identity.h"
 #include "host/interruption.h"
+#include "host/temporary_name.h"
 
 namespace host {
 
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 [[noreturn]] void cannotWrite(const std::string& name, int error)
 {
     throw Failure(kExitFailed, "cannot write " + name + ": " + std::strerror(error));
-}
-
-// The name that a chain of symbolic links ends in when the last one points nowhere yet.
-std::string danglingTarget(const std::string& path)
-{
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat status = {};
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
-        std::vector<char> target(PATH_MAX);
-        const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
-        if (length < 0) cannotWrite(path, errno);
-        const std::string next(target.data(), static_cast<size_t>(length));
-        current = next[0] == '/' ? next : folderOf(current) + "/" + next;
-    }
-    cannotWrite(path, ELOOP);
 }
 
 // A socket file takes data through a connection, not through open().
@@ -113,7 +86,8 @@ OutputFile::OutputFile(const std::string& path) : shownName(path == "-" ? "stand
         return;
     }
 
-    std::string pattern = folderOf(replaced) + "/." + nameOf(replaced) + ".XXXXXX";
+    removeStaleTemporaries(folderOf(replaced));
+    const std::string pattern = temporaryPattern(replaced);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fileDescriptor = mkostemp(name.data(), O_CLOEXEC);
@@ -166,15 +140,6 @@ void writeWholeFile(const std::string& path, const void* data, size_t size)
     OutputFile file(path);
     file.write(data, size);
     file.commit();
-}
-
-bool sameFile(const std::string& input, const std::string& output)
-{
-    struct stat first = {};
-    struct stat second = {};
-    const bool known = (input == "-" ? fstat(STDIN_FILENO, &first) : stat(input.c_str(), &first)) == 0 &&
-                       (output == "-" ? fstat(STDOUT_FILENO, &second) : stat(output.c_str(), &second)) == 0;
-    return known && S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace host

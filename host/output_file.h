@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Where an output goes, by what its name is. A regular file, or a name that is not there
-// yet, is written under a temporary name beside it and renamed onto it only when complete,
-// so a failed or interrupted write leaves it as it was. A device, FIFO or socket is
-// written in place (so /dev/null is a dry run and a FIFO a pipe), as is standard output
+// yet, is written under a temporary name beside it (temporary_name.h) and renamed onto it
+// only when complete, so a failed or interrupted write leaves it as it was. A device, FIFO
+// or socket is written in place (so /dev/null is a dry run and a FIFO a pipe), as is standard output
 // ("-"). A symbolic link writes the file it points to, the same ways, and stays a link.
 // A folder is refused.
 #pragma once
@@ -43,9 +43,5 @@ private:
 
 // Writes bytes to path through an OutputFile.
 void writeWholeFile(const std::string& path, const void* data, size_t size);
-
-// True when IN and OUT name one existing regular file (the same device and inode); "-" is
-// standard input as IN and standard output as OUT.
-bool sameFile(const std::string& input, const std::string& output);
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "host/failure.h"
 #include "host/parameters.h"
 #include "host/render.h"
+#include "host/terminal_text.h"
 #include "vst2/program_file/program_file.h"
 
 namespace host {
@@ -34,9 +35,9 @@ std::string executableFolder()
     return std::filesystem::path(std::string(self, static_cast<size_t>(length))).parent_path().string();
 }
 
-vst2::ProgramFile readProgram(const std::string& path)
+vst2::ProgramFile readProgram(const std::string& path, FileSource source)
 {
-    const std::vector<char> bytes = readWholeFile(path);
+    const std::vector<char> bytes = readWholeFile(path, source);
     try {
         return vst2::readProgramFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     } catch (const vst2::ProgramFileError& error) {
@@ -57,7 +58,7 @@ std::string applyProgram(const EffectHost& host, const vst2::ProgramFile& progra
         throw Failure(kExitFailed, path + " is a preset of the plug-in with id '" + vst2::fourCharText(program.pluginId) +
                                        "', not of " + host.text(vst2::effGetEffectName) + " ('" +
                                        vst2::fourCharText(effect.uniqueID) + "')");
-    const std::string what = "program \"" + program.name + "\"";
+    const std::string what = "program \"" + escapedControls(program.name) + "\"";
     if (program.kind == vst2::ProgramFile::Kind::Chunk) {
         const std::vector<char> chunk(program.chunk.begin(), program.chunk.end());
         if (!host.loadState(chunk, kProgramChunk)) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
@@ -85,7 +86,7 @@ bool namesProgramFile(const std::string& path)
 
 std::string loadStateFile(const EffectHost& host, const std::string& path)
 {
-    if (namesProgramFile(path)) return applyProgram(host, readProgram(path), path);
+    if (namesProgramFile(path)) return applyProgram(host, readProgram(path, FileSource::Named), path);
     const std::vector<char> chunk = readWholeFile(path);
     if (!host.loadState(chunk)) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
     return "a " + std::to_string(chunk.size()) + "-byte state chunk";
@@ -141,8 +142,12 @@ std::vector<PresetFile> findPresets(const EffectHost& host)
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             const std::string path = entry.path().string();
             if (!namesProgramFile(path)) continue;
+            if (!entry.is_regular_file(error)) {
+                std::fprintf(stderr, "hollowtide-host: skipped %s: not a regular file\n", path.c_str());
+                continue;
+            }
             try {
-                const vst2::ProgramFile program = readProgram(path);
+                const vst2::ProgramFile program = readProgram(path, FileSource::Found);
                 if (belongsTo(program, host)) presets.push_back({program.name, path});
             } catch (const Failure&) {
                 // A broken file is no preset; loading it by path says what is wrong.
@@ -169,7 +174,7 @@ void applyPreset(const EffectHost& host, const std::string& nameOrFile)
         }
     }
     std::vector<std::string> names;
-    for (const PresetFile& preset : presets) names.push_back(preset.name);
+    for (const PresetFile& preset : presets) names.push_back(escapedControls(preset.name));
     if (names.empty())
         throw Failure(kExitUsage, "--preset " + nameOrFile + ": no presets of " + host.text(vst2::effGetEffectName) +
                                       " are installed; name a .fxp file instead");
@@ -192,9 +197,10 @@ void printPresets(const std::string& pluginPath, std::FILE* out)
     }
     std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", name.c_str());
     size_t width = 0;
-    for (const PresetFile& preset : presets) width = std::max(width, preset.name.size());
+    for (const PresetFile& preset : presets) width = std::max(width, escapedControls(preset.name).size());
     for (const PresetFile& preset : presets)
-        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), preset.name.c_str(), preset.path.c_str());
+        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), escapedControls(preset.name).c_str(),
+                     preset.path.c_str());
 }
 
 }  // namespace host

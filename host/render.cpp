@@ -1,23 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "host/render.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
-#include <set>
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
+#include "host/descriptor_io.h"
 #include "host/failure.h"
+#include "host/file_identity.h"
+#include "host/interruption.h"
 #include "host/output_file.h"
 #include "host/output_format.h"
 #include "host/plugin_session.h"
+#include "host/program_files.h"
 #include "host/progress_bar.h"
 #include "host/timed_settings.h"
 
@@ -40,23 +44,66 @@ std::string shownName(const std::string& path, const char* standardStream)
     return path == "-" ? standardStream : path;
 }
 
+// What a render reads, none of which it may write over.
+std::vector<NamedFile> filesRead(const RenderOptions& options)
+{
+    std::vector<NamedFile> files = {NamedFile(options.input, Access::Read, "IN", "the input file itself"),
+                                    NamedFile(options.plugin, Access::Read, "--plugin", "the plug-in library itself")};
+    if (!options.stateIn.empty()) files.emplace_back(options.stateIn, Access::Read, "--state", "the --state file itself");
+    // A preset named by a path or as a program file, not by its name.
+    if (namesProgramFile(options.preset) || options.preset.find('/') != std::string::npos)
+        files.emplace_back(options.preset, Access::Read, "--preset", "the --preset file itself");
+    return files;
+}
+
 }  // namespace
 
-std::vector<char> readWholeFile(const std::string& path)
+std::vector<char> readWholeFile(const std::string& path, FileSource source)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw Failure(kExitFailed, "cannot read " + path + ": " + std::strerror(errno));
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const auto cannotRead = [&path](const std::string& why) {
+        return Failure(kExitFailed, "cannot read " + path + ": " + why);
+    };
+    const auto failed = [&cannotRead] {
+        const int error = errno;
+        throwIfInterrupted();
+        return cannotRead(std::strerror(error));
+    };
+    // Without blocking: a FIFO would wait here for a writer before fstat could tell what it is.
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) throw failed();
+    const std::unique_ptr<int, void (*)(int*)> closing(&descriptor, [](int* open) { ::close(*open); });
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0) throw failed();
+    if (S_ISDIR(status.st_mode)) throw cannotRead(std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode)) {
+        if (source == FileSource::Found) throw cannotRead("not a regular file");
+        // A pipe the user named waits for its writer, as it would for any program.
+        ::close(descriptor);
+        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (descriptor < 0) throw failed();
+    }
+    const std::string tooLarge = "larger than " + std::to_string(kLargestStateFile >> 20) +
+                                 " MiB, more than a plug-in's state needs";
+    if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > kLargestStateFile) throw cannotRead(tooLarge);
+    std::vector<char> bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = readSome(descriptor, buffer, sizeof buffer);
+        if (got < 0) throw failed();
+        if (got == 0) return bytes;
+        if (bytes.size() + static_cast<size_t>(got) > kLargestStateFile) throw cannotRead(tooLarge);
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
 }
 
 void render(const RenderOptions& options)
 {
-    if (sameFile(options.input, options.output))
-        throw Failure(kExitUsage, "OUT " + options.output + " is the input file itself; choose another name");
-    if (!options.stateOut.empty() && sameFile(options.input, options.stateOut))
-        throw Failure(kExitUsage, "--save-state " + options.stateOut + " is the input file itself; choose another name");
     if (options.output == "-" && options.stateOut == "-")
         throw Failure(kExitUsage, "OUT and --save-state cannot both be standard output");
+    std::vector<NamedFile> writes = {NamedFile(options.output, Access::Write, "OUT", "OUT itself")};
+    if (!options.stateOut.empty())
+        writes.emplace_back(options.stateOut, Access::Write, "--save-state", "the --save-state file itself");
+    refuseSharedFiles(writes, filesRead(options));
 
     AudioFile input = AudioFile::read(options.input);
     const SF_INFO info = input.info();
@@ -118,23 +165,47 @@ int renderIntoFolder(const RenderOptions& options, const std::vector<std::string
     }
     const std::string extension = options.format.empty() ? "" : extensionOfFormat(options.format);
 
-    int worst = 0;
-    std::set<std::string> written;
-    for (const std::string& input : inputs) {
-        RenderOptions one = options;
-        one.input = input;
-        const std::string name = input.substr(input.rfind('/') + 1);
+    // Every OUT is checked against every input before anything is written, so that no render
+    // replaces a file that a later one reads.
+    std::vector<NamedFile> inputFiles;
+    for (const std::string& input : inputs) inputFiles.emplace_back(input, Access::Read, "IN", "an input of this batch");
+    std::vector<std::string> refusals(inputs.size());
+    std::vector<std::string> outputs(inputs.size());
+    std::vector<NamedFile> planned;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        const std::string name = inputs[k].substr(inputs[k].rfind('/') + 1);
         const size_t dot = name.rfind('.');
         const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-        one.output = folder + "/" + (extension.empty() ? name : stem + "." + extension);
+        outputs[k] = folder + "/" + (extension.empty() ? name : stem + "." + extension);
+        struct stat link = {};
+        if (lstat(outputs[k].c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            refusals[k] = "OUT " + outputs[k] + " is a symbolic link; --out-dir writes no file through one";
+            continue;
+        }
+        NamedFile own = inputFiles[k];
+        own.object = "the input file itself";
+        const NamedFile output(outputs[k], Access::Write, "OUT", "the OUT of " + inputs[k] + " already");
         try {
-            if (written.count(one.output) != 0)
-                throw Failure(kExitUsage, "another input was written to " + one.output + " already");
+            refuseIfShared(output, {own});
+            refuseIfShared(output, inputFiles);
+            refuseIfShared(output, planned);
+            planned.push_back(output);
+        } catch (const Failure& refused) {
+            refusals[k] = refused.what();
+        }
+    }
+
+    int worst = 0;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        RenderOptions one = options;
+        one.input = inputs[k];
+        one.output = outputs[k];
+        try {
+            if (!refusals[k].empty()) throw Failure(kExitUsage, refusals[k]);
             render(one);
-            written.insert(one.output);
         } catch (const Failure& failure) {
             if (failure.status >= 128) throw;
-            std::fprintf(stderr, "hollowtide-host: %s: %s\n", input.c_str(), failure.what());
+            std::fprintf(stderr, "hollowtide-host: %s: %s\n", inputs[k].c_str(), failure.what());
             worst = std::max(worst, failure.status);
         }
     }

@@ -3,6 +3,7 @@
 // IN and an existing OUT untouched, and no file left behind.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <regex>
@@ -58,12 +59,23 @@ TEST_P(RenderErrors, OneLineAndNothingTouched)
     host_testing::writeFile(folder.path("riscv.so"), riscvLibraryHeader());
     host_testing::writeFile(folder.path("out.wav"), "previous");
     ASSERT_EQ(link(folder.path("in.wav").c_str(), folder.path("hardlink.wav").c_str()), 0);
+    // Other names of OUT, and of a name not there yet.
+    for (const char* name : {"outlink.fxp", "outlink.ttl"}) ASSERT_EQ(symlink("out.wav", folder.path(name).c_str()), 0);
+    ASSERT_EQ(link(folder.path("out.wav").c_str(), folder.path("outhard.fxp").c_str()), 0);
+    ASSERT_EQ(symlink("new.wav", folder.path("newlink.wav").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.path("states").c_str(), 0755), 0);
+    // Sparse: larger than any state, yet no room taken.
+    for (const char* name : {"big.chunk", "big.fxp"}) {
+        host_testing::writeFile(folder.path(name), "");
+        ASSERT_EQ(truncate(folder.path(name).c_str(), (16 << 20) + 1), 0);
+    }
     const std::string input = host_testing::fileBytes(folder.path("in.wav"));
     const std::vector<std::string> before = folder.names();
 
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) {
-        if (argument == "@NO_ENTRY") arguments.push_back(host_testing::underTest("NO_ENTRY_LIBRARY"));
+        if (argument == "@LV2_BUNDLE") arguments.push_back(host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"));
+        else if (argument == "@NO_ENTRY") arguments.push_back(host_testing::underTest("NO_ENTRY_LIBRARY"));
         else if (argument == "@NULL_EFFECT") arguments.push_back(host_testing::underTest("NULL_EFFECT_LIBRARY"));
         else if (argument == "@PASSTHROUGH") arguments.push_back(host_testing::underTest("PASSTHROUGH_LIBRARY"));
         else if (argument[0] == '@') arguments.push_back(folder.path(argument.substr(1)));
@@ -146,6 +158,49 @@ INSTANTIATE_TEST_SUITE_P(
                   "OUT .*/\\./in.wav is the input file itself; choose another name"},
         ErrorCase{"StateOverIn", {"render", "@in.wav", "@new.wav", "--save-state", "@in.wav"}, 2,
                   "--save-state .*/in.wav is the input file itself; choose another name"},
+        // Two names of one file: written twice, or written over what is read.
+        ErrorCase{"StateOverOut", {"render", "@in.wav", "@out.wav", "--save-state", "@out.wav"}, 2,
+                  "--save-state .*/out.wav is OUT itself; choose another name"},
+        ErrorCase{"ProgramFileOverOutThroughASymlink", {"render", "@in.wav", "@out.wav", "--save-state", "@outlink.fxp"}, 2,
+                  "--save-state .*/outlink.fxp is OUT itself; choose another name"},
+        ErrorCase{"Lv2StateOverOutThroughASymlink",
+                  {"render", "@in.wav", "@out.wav", "--plugin", "@LV2_BUNDLE", "--save-state", "@outlink.ttl"}, 2,
+                  "--save-state .*/outlink.ttl is OUT itself; choose another name"},
+        ErrorCase{"StateOverOutThroughAHardLink", {"render", "@in.wav", "@out.wav", "--save-state", "@outhard.fxp"}, 2,
+                  "--save-state .*/outhard.fxp is OUT itself; choose another name"},
+        ErrorCase{"NewOutTwiceThroughADanglingSymlink", {"render", "@in.wav", "@new.wav", "--save-state", "@newlink.wav"}, 2,
+                  "--save-state .*/newlink.wav is OUT itself; choose another name"},
+        ErrorCase{"NewOutTwiceThroughAnotherPath", {"render", "@in.wav", "@new.wav", "--save-state", "@./new.wav"}, 2,
+                  "--save-state .*/\\./new.wav is OUT itself; choose another name"},
+        ErrorCase{"OutOverTheStateItLoads", {"render", "@in.wav", "@bad.chunk", "--format", "wav", "--state", "@bad.chunk"}, 2,
+                  "OUT .*/bad.chunk is the --state file itself; choose another name"},
+        ErrorCase{"StateOverThePresetItLoads",
+                  {"render", "@in.wav", "@new.wav", "--preset", "@outhard.fxp", "--save-state", "@out.wav"}, 2,
+                  "--save-state .*/out.wav is the --preset file itself; choose another name"},
+        ErrorCase{"OutOverThePlugin", {"render", "@in.wav", "@riscv.so", "--format", "wav", "--plugin", "@riscv.so"}, 2,
+                  "OUT .*/riscv.so is the plug-in library itself; choose another name"},
+        ErrorCase{"StateIsAFolder", {"render", "@in.wav", "@out.wav", "--state", "@states"}, 1,
+                  "cannot read .*/states: Is a directory"},
+        ErrorCase{"InfoStateIsAFolder", {"info", "--state", "@states"}, 1, "cannot read .*/states: Is a directory"},
+        ErrorCase{"PresetIsAFolder", {"render", "@in.wav", "@out.wav", "--preset", "@states/"}, 1,
+                  "cannot read .*/states/: Is a directory"},
+        // No state needs 16 MiB: refused by its size, or when an endless one passes it.
+        ErrorCase{"InfoStateTooLarge", {"info", "--state", "@big.chunk"}, 1,
+                  "cannot read .*/big.chunk: larger than 16 MiB, more than a plug-in's state needs"},
+        ErrorCase{"ProgramFileTooLarge", {"render", "@in.wav", "@out.wav", "--state", "@big.fxp"}, 1,
+                  "cannot read .*/big.fxp: larger than 16 MiB, more than a plug-in's state needs"},
+        ErrorCase{"PresetTooLarge", {"render", "@in.wav", "@out.wav", "--preset", "@big.fxp"}, 1,
+                  "cannot read .*/big.fxp: larger than 16 MiB, more than a plug-in's state needs"},
+        ErrorCase{"InfoStateEndless", {"info", "--state", "/dev/zero"}, 1,
+                  "cannot read /dev/zero: larger than 16 MiB, more than a plug-in's state needs"},
+        ErrorCase{"Lv2StateEndless", {"render", "@in.wav", "@out.wav", "--plugin", "@LV2_BUNDLE", "--state", "/dev/zero"}, 1,
+                  "cannot read /dev/zero: larger than 16 MiB, more than a plug-in's state needs"},
+        ErrorCase{"TempoNotANumber", {"render", "@in.wav", "@out.wav", "--tempo", "nan"}, 2,
+                  "--tempo: Value nan is not a number from 1 to 999"},
+        ErrorCase{"StartBeatNotANumber", {"render", "@in.wav", "@out.wav", "--start-beat", "nan"}, 2,
+                  "--start-beat: Value nan is not a number of 0 or more"},
+        ErrorCase{"StartBeatEndless", {"render", "@in.wav", "@out.wav", "--start-beat", "inf"}, 2,
+                  "--start-beat: Value inf is not a number of 0 or more"},
         ErrorCase{"StateIntoMissingFolder", {"render", "@in.wav", "@out.wav", "--save-state", "@no/state.bin"}, 1,
                   "cannot write .*/no/state.bin: No such file or directory"},
         ErrorCase{"UnknownFormat", {"render", "@in.wav", "@out.wav", "--format", "mp4"}, 2,

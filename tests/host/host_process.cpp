@@ -14,12 +14,12 @@ namespace host_testing {
 
 namespace {
 
-std::vector<std::string> commandLine(const std::vector<std::string>& arguments)
+std::vector<std::string> commandLine(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command;
     std::istringstream emulator(underTest("HOLLOWTIDE_EMULATOR"));
     for (std::string word; emulator >> word;) command.push_back(word);
-    command.push_back(underTest("HOLLOWTIDE_HOST"));
+    command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }
@@ -32,17 +32,15 @@ std::string contents(const std::string& path)
     return text.str();
 }
 
-}  // namespace
-
-StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
-                      const Streams& streams)
+StartedHost startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& scratchFolder, const Streams& streams)
 {
     StartedHost started;
     started.collectOut = streams.out.empty();
     started.collectErr = streams.err.empty();
     started.outPath = started.collectOut ? scratchFolder + "/host.stdout" : streams.out;
     started.errPath = started.collectErr ? scratchFolder + "/host.stderr" : streams.err;
-    const std::vector<std::string> command = commandLine(arguments);
+    const std::vector<std::string> command = commandLine(program, arguments);
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -60,6 +58,23 @@ StartedHost startHost(const std::vector<std::string>& arguments, const std::stri
         _exit(127);
     }
     return started;
+}
+
+HostRun runProgram(const std::string& program, const std::vector<std::string>& arguments, const Streams& streams)
+{
+    char folder[] = "/tmp/hollowtide-run-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return {};
+    const HostRun run = finishHost(startProgram(program, arguments, folder, streams));
+    rmdir(folder);
+    return run;
+}
+
+}  // namespace
+
+StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
+                      const Streams& streams)
+{
+    return startProgram(underTest("HOLLOWTIDE_HOST"), arguments, scratchFolder, streams);
 }
 
 HostRun finishHost(const StartedHost& started)
@@ -81,11 +96,12 @@ HostRun finishHost(const StartedHost& started)
 
 HostRun runHost(const std::vector<std::string>& arguments, const Streams& streams)
 {
-    char folder[] = "/tmp/hollowtide-run-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return {};
-    const HostRun run = finishHost(startHost(arguments, folder, streams));
-    rmdir(folder);
-    return run;
+    return runProgram(underTest("HOLLOWTIDE_HOST"), arguments, streams);
+}
+
+HostRun runHostCopy(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return runProgram(program, arguments, {});
 }
 
 }  // namespace host_testing

@@ -25,6 +25,8 @@ struct Streams {
 };
 
 HostRun runHost(const std::vector<std::string>& arguments, const Streams& streams = {});
+// The same for a copy of the tree's host elsewhere, e.g. with a presets/ folder of its own.
+HostRun runHostCopy(const std::string& program, const std::vector<std::string>& arguments);
 
 // Starts the host without waiting; finishHost waits for it and collects its output.
 struct StartedHost {

@@ -97,4 +97,15 @@ TEST_F(Pipes, StandardInputIntoANamedFile)
     EXPECT_TRUE(bitsOf(host_testing::readAudio(folder.path("out.wav")).samples) == expected);
 }
 
+// An endless stream is kept up to the bound the README states, then refused.
+TEST(EndlessInput, StopsAtTwoGibibytes)
+{
+    ScratchFolder folder;
+    const HostRun run = host_testing::runHost({"render", "-", folder.path("out.wav")}, {"/dev/zero", "", ""});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hollowtide-host: standard input is longer than 2 GiB, the most of a pipe this host keeps; "
+                       "name the file as IN instead\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+}
+
 }  // namespace

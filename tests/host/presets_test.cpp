@@ -4,10 +4,13 @@
 // refuses.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -169,5 +172,65 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedFile{"ABank", 8, "FBCh", "a bank of programs"},
                     RefusedFile{"NotAProgramFile", 0, "RIFF", "not a VST 2.x program file"}),
     [](const testing::TestParamInfo<RefusedFile>& row) { return std::string(row.param.name); });
+
+// A program's name that holds an escape sequence, in the 28-byte name field at offset 28.
+std::string programNamed(const std::string& name)
+{
+    std::string file = fileBytes(presetsFolder() + "/kick-duck.fxp");
+    std::string field = name;
+    field.resize(28, '\0');
+    return file.replace(28, 28, field);
+}
+
+const std::string kTitleAndClear = "\x1b]0;owned\x07\x1b[2Jred";
+const std::string kTitleAndClearShown = "\\x1b]0;owned\\x07\\x1b[2Jred";
+
+TEST(Presets, ANameFromAFileIsShownNotObeyed)
+{
+    ScratchFolder folder;
+    host_testing::writeFile(folder.path("escape.fxp"), programNamed(kTitleAndClear));
+    const HostRun shown = runHost({"info", "--state", folder.path("escape.fxp")});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out.find_first_of("\x1b\x07"), std::string::npos);
+    EXPECT_NE(shown.out.find("program \"" + kTitleAndClearShown + "\""), std::string::npos) << shown.out;
+}
+
+// A copy of the host with a presets folder of its own beside it, holding what a folder can:
+// a FIFO and a folder that are named like program files, and a name with an escape sequence.
+TEST(Presets, TheFolderIsReadForRegularFilesOnly)
+{
+    ScratchFolder folder;
+    writeInput(folder);
+    const std::string host = host_testing::underTest("HOLLOWTIDE_HOST");
+    const std::filesystem::path built = std::filesystem::path(host).parent_path();
+    std::string plugin;
+    for (const auto& entry : std::filesystem::directory_iterator(built)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("hollowtide-", 0) == 0 && entry.path().extension() == ".so") plugin = entry.path().string();
+    }
+    ASSERT_FALSE(plugin.empty()) << "no plug-in beside " << host;
+    ASSERT_TRUE(std::filesystem::create_directories(folder.path("bin/presets")));
+    std::filesystem::copy_file(host, folder.path("bin/hollowtide-host"));
+    std::filesystem::permissions(folder.path("bin/hollowtide-host"), std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(presetsFolder() + "/kick-duck.fxp", folder.path("bin/presets/kick-duck.fxp"));
+    host_testing::writeFile(folder.path("bin/presets/escape.fxp"), programNamed(kTitleAndClear));
+    ASSERT_EQ(mkfifo(folder.path("bin/presets/zz.fxp").c_str(), 0644), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.path("bin/presets/x.fxp")));
+    const std::regex skipped("(hollowtide-host: skipped .*/bin/presets/(x|zz)\\.fxp: not a regular file\n){2}");
+
+    const HostRun listed = host_testing::runHostCopy(folder.path("bin/hollowtide-host"), {"info", "--presets", "--plugin", plugin});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(std::regex_match(listed.err, skipped)) << listed.err;
+    EXPECT_NE(listed.out.find("Kick Duck"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find(kTitleAndClearShown), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find_first_of("\x1b\x07"), std::string::npos);
+
+    const HostRun rendered = host_testing::runHostCopy(
+        folder.path("bin/hollowtide-host"),
+        {"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", plugin, "--preset", "kick duck", "--quiet"});
+    EXPECT_EQ(rendered.status, 0) << rendered.err;
+    EXPECT_TRUE(std::regex_match(rendered.err, skipped)) << rendered.err;
+    EXPECT_EQ(host_testing::readAudio(folder.path("out.wav")).frames(), 24000u);
+}
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <signal.h>
 #include <sndfile.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "tests/host/case_name.h"
@@ -70,6 +73,47 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                                          SignalCase{"BrokenPipe", SIGPIPE}, SignalCase{"Quit", SIGQUIT},
                                          SignalCase{"Terminate", SIGTERM}),
                          host_testing::CaseName());
+
+// SIGKILL leaves no chance to clean up: the temporary file stays, under a name that carries
+// the writer's process id, and the next run into that folder removes it. Files of runs that
+// still go on (this test's own id stands for one) and files of no run stay.
+TEST(KilledBySigkill, TheNextRunRemovesTheTemporaryFileLeftBehind)
+{
+    ScratchFolder folder;
+    writeLongInput(folder.path("in.wav"));
+    host_testing::writeFile(folder.path("out.wav"), "previous");
+    const std::string running = ".out.wav.hollowtide-" + std::to_string(getpid()) + ".AbC123";
+    for (const std::string& name : {running, std::string(".out.wav.x1Y2z3"), std::string(".notes.hollowtide-x.AbC123")})
+        host_testing::writeFile(folder.path(name), "kept");
+    const std::vector<std::string> before = folder.names();
+
+    ScratchFolder scratch;
+    const host_testing::StartedHost started =
+        host_testing::startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (folder.names().size() == before.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(started.pid, SIGKILL);
+    EXPECT_EQ(host_testing::finishHost(started).status, 128 + SIGKILL);
+    std::vector<std::string> left;
+    for (const std::string& name : folder.names())
+        if (std::find(before.begin(), before.end(), name) == before.end()) left.push_back(name);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(std::regex_match(left[0], std::regex("\\.out\\.wav\\.hollowtide-" + std::to_string(started.pid) +
+                                                     "\\.[A-Za-z0-9]{6}")))
+        << left[0];
+
+    Audio shortInput;
+    shortInput.samples = host_testing::testSignal(100, 2, shortInput.sampleRate);
+    host_testing::writeAudio(scratch.path("short.wav"), shortInput, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const HostRun next = host_testing::runHost({"render", scratch.path("short.wav"), folder.path("other.wav"), "--quiet"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::vector<std::string> expected = before;
+    expected.push_back("other.wav");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.names(), expected);
+    EXPECT_EQ(host_testing::fileBytes(folder.path("out.wav")), "previous");
+}
 
 // The real thing: OUT is a FIFO whose reader closes it after the first few bytes.
 TEST(EndedBySignal, AReaderThatGoesAwayEndsTheRenderWithBrokenPipe)
