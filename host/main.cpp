@@ -91,7 +91,9 @@ int main(int argc, char** argv)
     render->add_option("--preset", options.preset,
                        "apply a preset before the settings: the name of an installed one (see info --presets) or a "
                        ".fxp file");
-    render->add_option("--state", options.stateIn, "load a state chunk or .fxp program file before rendering");
+    render->add_option("--state", options.stateIn,
+                       "load a state chunk, .fxp program file or LV2 state before rendering; one that cannot be "
+                       "restored whole is refused (exit status 1)");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
                        "else the state chunk");
