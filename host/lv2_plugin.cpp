@@ -19,6 +19,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,7 +38,6 @@ namespace {
 
 constexpr const char* kRdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
 constexpr const char* kRdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
-constexpr const char* kRdfsSeeAlso = "http://www.w3.org/2000/01/rdf-schema#seeAlso";
 constexpr const char* kHardRtCapable = LV2_CORE__hardRTCapable;
 // The subject under which a saved state is written.
 constexpr const char* kStateUri = "urn:hollowtide-host:state";
@@ -225,9 +225,9 @@ Lv2Plugin::Lv2Plugin(const std::string& plugin, double sampleRate, int32_t block
     }
 }
 
-// What lilv would crash on or read wrongly, checked in its raw triples first: every
-// port's one index, within the count of ports and no two the same; every scale point's
-// label and value; every Turtle file the plug-in's data is read from.
+// What lilv would crash on or read wrongly, checked in its raw triples first: one binary
+// (two bundles that describe the URI give two); every port's one index, within the count
+// of ports and no two the same; every scale point's label and value.
 void Lv2Plugin::checkDescription()
 {
     const std::string unusable = pluginUri + " is not a usable LV2 plug-in: ";
@@ -236,6 +236,8 @@ void Lv2Plugin::checkDescription()
     std::vector<std::string> binaryPaths;
     LILV_FOREACH (nodes, i, binaries) binaryPaths.push_back(pathOf(lilv_nodes_get(binaries, i)));
     lilv_nodes_free(binaries);
+    // lilv keeps the description of the bundle it found first but may load the other's
+    // binary with it.
     if (binaryPaths.size() > 1)
         throw LoadError(pluginUri + " is described by " + std::to_string(binaryPaths.size()) +
                         " bundles on the LV2 path, with the binaries " + joined(binaryPaths) + ": keep one");

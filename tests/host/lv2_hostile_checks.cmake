@@ -108,9 +108,17 @@ lv2_hostile_bundle(scale_point_without_value ../binaries/passthrough${SO} 2
 lv2_hostile_bundle(huge_index ../binaries/passthrough${SO} 2 "INDEX=4000000000" "")
 lv2_hostile_bundle(huge_atom_buffer ../binaries/passthrough${SO} 2 ""
   ";\n  lv2:port [ a lv2:InputPort , atom:AtomPort ; atom:bufferType atom:Sequence ; lv2:index 6 ;\n             lv2:symbol \"events\" ; lv2:name \"Events\" ; rsz:minimumSize 2147483647 ]")
-# Two bundles that describe one URI, found by a scan of LV2_PATH.
-lv2_hostile_bundle(twins/twin_a ../../binaries/passthrough${SO} 2 "" "")
-lv2_hostile_bundle(twins/twin_b ../../binaries/sixty_four_channels${SO} 2 "" "")
+# Bundles that describe one URI, found by a scan of LV2_PATH, each with a binary of its
+# own: two in one folder (twins), one in each of two folders (two_folders).
+foreach(bundle twins/a twins/b two_folders/first/one two_folders/second/one)
+  string(REPLACE "/" "_" target lv2_hostile_${bundle})
+  get_filename_component(name ${bundle} NAME)
+  add_library(${target} MODULE ${CMAKE_CURRENT_LIST_DIR}/fixtures/lv2/hostile_lv2.cpp)
+  hollowtide_use_multiarch_headers(${target})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name} LIBRARY_OUTPUT_DIRECTORY ${LV2_HOSTILE_ROOT}/${bundle}.lv2)
+  add_dependencies(lv2_hostile_bundles ${target})
+  lv2_hostile_bundle(${bundle} ${name}${SO} 2 "" "")
+endforeach()
 
 # bundle | command | exit status | standard error | standard output | same audio afterwards
 set(LV2_PATTERN "[^ ]*lv2_hostile/")
@@ -147,13 +155,17 @@ set(LV2_HOSTILE_CASES
   "huge_atom_buffer|render|3|${LV2_UNUSABLE} its port 'events' asks for an atom buffer of 2147483647 bytes \\(at most 16777216 make sense\\)|-|-")
 if(HOST_LV2_SCANS)
   list(APPEND LV2_HOSTILE_CASES
-    "twins|info|3|(lilv_world_add_plugin.*)?hollowtide-host: ${LV2_HOSTILE_URI} is described by 2 bundles on the LV2 path, with the binaries ${LV2_PATTERN}binaries/[a-z_]+${SO}, ${LV2_PATTERN}binaries/[a-z_]+${SO}: keep one|-|-")
+    "twins|info|3|(lilv_world_add_plugin.*)?hollowtide-host: ${LV2_HOSTILE_URI} is described by 2 bundles on the LV2 path, with the binaries ${LV2_PATTERN}twins/[ab].lv2/[ab]${SO}, ${LV2_PATTERN}twins/[ab].lv2/[ab]${SO}: keep one|-|-"
+    "two_folders|render|3|(lilv_world_add_plugin.*)?hollowtide-host: ${LV2_HOSTILE_URI} is described by 2 bundles on the LV2 path, with the binaries ${LV2_PATTERN}two_folders/[a-z]+/one.lv2/one${SO}, ${LV2_PATTERN}two_folders/[a-z]+/one.lv2/one${SO}: keep one|-|-")
 endif()
 foreach(case IN LISTS LV2_HOSTILE_CASES)
   string(REGEX REPLACE "[|].*" "" bundle "${case}")
   set(LV2_HOSTILE_${bundle} ${LV2_HOSTILE_ROOT}/${bundle}.lv2)
 endforeach()
-# The twins by their URI, on a scan of the folder that holds both.
+# Those by their URI, on a scan of the folders that hold them.
 set(LV2_HOSTILE_twins ${LV2_HOSTILE_URI})
 set(LV2_HOSTILE_twins_ENVIRONMENT "LV2_PATH=${LV2_HOSTILE_ROOT}/twins")
+set(LV2_HOSTILE_two_folders ${LV2_HOSTILE_URI})
+set(LV2_HOSTILE_two_folders_ENVIRONMENT
+    "LV2_PATH=${LV2_HOSTILE_ROOT}/two_folders/first:${LV2_HOSTILE_ROOT}/two_folders/second")
 add_host_cases(HostileLv2Plugin LV2_HOSTILE_ ${LV2_HOSTILE_CASES})
