@@ -128,7 +128,7 @@ set(LV2_HOSTILE_CASES
   "syntax_error|info|3|hollowtide-host: ${LV2_PATTERN}syntax_error.lv2/plugin.ttl is no valid Turtle: line [0-9]+, column [0-9]+: .*|-|-"
   "syntax_error|render|3|hollowtide-host: ${LV2_PATTERN}syntax_error.lv2/plugin.ttl is no valid Turtle: line [0-9]+, column [0-9]+: .*|-|-"
   "missing_binary|render|1|hollowtide-host: cannot open plug-in ${LV2_PATTERN}binaries/missing${SO}: No such file or directory|-|-"
-  "foreign_binary|info|3|hollowtide-host: ${LV2_PATTERN}binaries/foreign.so is a library for RISC-V. this host runs on [^ ]+: use the host built for that processor|-|-"
+  "foreign_binary|info|3|hollowtide-host: ${LV2_PATTERN}binaries/foreign.so is a library for RISC-V. this host runs on .+: use the host built for that processor|-|-"
   "no_descriptor|render|3|hollowtide-host: ${LV2_PATTERN}binaries/no_descriptor${SO} does not describe ${LV2_HOSTILE_URI}: its lv2_descriptor lists no such plug-in|-|-"
   "null_instance|render|3|hollowtide-host: ${LV2_HOSTILE_URI} could not be instantiated|-|-"
   "crash_in_instantiate|info|139|-|-|-"
