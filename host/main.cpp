@@ -50,7 +50,9 @@ int main(int argc, char** argv)
     info->add_option("--plugin", plugin, pluginHelp);
     info->add_flag("--json", asJson, "print JSON");
     std::string infoState;
-    info->add_option("--state", infoState, "show the values that a state chunk or .fxp program file holds");
+    info->add_option("--state", infoState,
+                     "show the values that a state chunk, .fxp program file or LV2 state holds; one that cannot be "
+                     "restored whole is refused (exit status 1)");
     bool listPresets = false;
     info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 

@@ -29,6 +29,16 @@ struct Reading {
     std::string error;
 };
 
+// The text with every byte that is no printable ASCII as '?', so that a message never
+// carries a file's control sequences to the terminal.
+std::string printable(const char* text, size_t length)
+{
+    std::string shown(text, length);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+    return shown;
+}
+
 std::string at(unsigned line, unsigned column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
 
 SerdStatus noteError(void* handle, const SerdError* error)
@@ -40,9 +50,9 @@ SerdStatus noteError(void* handle, const SerdError* error)
     va_copy(args, *error->args);
     std::vsnprintf(message, sizeof message, error->fmt, args);
     va_end(args);
-    std::string text = message;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    reading.error = at(error->line, error->col) + ": " + text;
+    size_t length = std::strlen(message);
+    while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == ' ')) --length;
+    reading.error = at(error->line, error->col) + ": " + printable(message, length);
     return SERD_SUCCESS;
 }
 
@@ -78,7 +88,7 @@ SerdStatus noteStatement(void* handle, SerdStatementFlags, const SerdNode*, cons
     const char* uri = reinterpret_cast<const char*>(expanded.buf != nullptr ? expanded.buf : datatype->buf);
     if (std::strcmp(uri, kBase64Binary) == 0 && !isBase64(object->buf, object->n_bytes))
         reading.error = "a base64Binary value is no base64: \"" +
-                        std::string(reinterpret_cast<const char*>(object->buf), std::min<size_t>(object->n_bytes, 24)) +
+                        printable(reinterpret_cast<const char*>(object->buf), std::min<size_t>(object->n_bytes, 24)) +
                         (object->n_bytes > 24 ? "...\"" : "\"");
     serd_node_free(&expanded);
     return SERD_SUCCESS;

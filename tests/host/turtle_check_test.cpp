@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         TurtleCase{"Base64ByItsFullType",
                    "<urn:s> <urn:p> \"%%%%\"^^<http://www.w3.org/2001/XMLSchema#base64Binary> .\n",
                    "a base64Binary value is no base64: \"%%%%\""},
+        TurtleCase{"ControlCharactersShownAsQuestionMarks", chunk("TW\x1b[2J"), "a base64Binary value is no base64: \"TW?[2J\""},
         TurtleCase{"OtherTypesAreNotBase64", "<urn:s> <urn:p> \"%%%%\"^^xsd:string .\n", ""}),
     host_testing::CaseName());
 
