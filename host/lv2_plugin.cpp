@@ -12,19 +12,24 @@
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
 #include <lv2/units/units.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/effect_check.h"
 #include "host/failure.h"
+#include "host/lv2_restore.h"
 #include "host/plugin_loader.h"
 #include "host/render.h"
 #include "host/case_insensitive.h"
+#include "host/turtle_check.h"
 #include "host/value_reading.h"
 
 namespace host {
@@ -32,10 +37,15 @@ namespace host {
 namespace {
 
 constexpr const char* kRdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+constexpr const char* kRdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
 constexpr const char* kHardRtCapable = LV2_CORE__hardRTCapable;
 // The subject under which a saved state is written.
 constexpr const char* kStateUri = "urn:hollowtide-host:state";
 constexpr size_t kMinimumAtomBuffer = 8192;
+// Far more than any event stream needs; a larger request is a broken description.
+constexpr int64_t kMostAtomBuffer = 1 << 24;
+// How many plug-ins one library's lv2_descriptor is asked for at most.
+constexpr uint32_t kMostDescriptors = 1 << 16;
 
 bool isFolder(const std::string& path)
 {
@@ -71,6 +81,34 @@ std::string unitSymbol(LilvWorld* world, const LilvNode* unit, const LilvNode* s
     for (const auto& [name, symbol] : known)
         if (uri.substr(prefix.size()) == name) return symbol;
     return {};
+}
+
+// A literal's integer, read from its text: lilv's own reading wraps around beyond an int.
+std::optional<int64_t> integerOf(const LilvNode* node)
+{
+    if (node == nullptr || !lilv_node_is_literal(node)) return std::nullopt;
+    const std::string text = lilv_node_as_string(node);
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string pathOf(const LilvNode* fileUri)
+{
+    char* path = lilv_file_uri_parse(lilv_node_as_uri(fileUri), nullptr);
+    std::string text = path != nullptr ? path : lilv_node_as_uri(fileUri);
+    lilv_free(path);
+    return text;
+}
+
+// e.g. "1000000000", "-64", "nan"
+std::string frameCountText(float frames)
+{
+    if (!std::isfinite(frames)) return std::isnan(frames) ? "nan" : frames > 0 ? "inf" : "-inf";
+    char text[64];
+    std::snprintf(text, sizeof text, frames == std::trunc(frames) ? "%.0f" : "%g", static_cast<double>(frames));
+    return text;
 }
 
 // LV2_PATH's folders first, then the installed ones.
@@ -166,15 +204,114 @@ Lv2Plugin::Lv2Plugin(const std::string& plugin, double sampleRate, int32_t block
     try {
         findPlugin(plugin);
         offerFeatures();
+        checkDescription();
         describePorts();
+        openBinary();
         instance = lilv_plugin_instantiate(lilvPlugin, rate, features.data());
         if (instance == nullptr) throw LoadError(pluginUri + " could not be instantiated");
         connectPorts();
+        // Active from here on, and run once, so that its latency port has a value and it
+        // has seen the ports' first values.
+        start();
+        runWithoutFrames();
+        latency();
     } catch (...) {
+        stop();
+        if (instance != nullptr) lilv_instance_free(instance);
+        if (binary != nullptr) dlclose(binary);
         for (LilvNode* n : nodes) lilv_node_free(n);
         lilv_world_free(lilvWorld);
         throw;
     }
+}
+
+// What lilv would crash on or read wrongly, checked in its raw triples first: one binary
+// (two bundles that describe the URI give two); every port's one index, within the count
+// of ports and no two the same; every scale point's label and value.
+void Lv2Plugin::checkDescription()
+{
+    const std::string unusable = pluginUri + " is not a usable LV2 plug-in: ";
+    const LilvNode* subject = lilv_plugin_get_uri(lilvPlugin);
+    LilvNodes* binaries = lilv_world_find_nodes(lilvWorld, subject, node(LV2_CORE__binary), nullptr);
+    std::vector<std::string> binaryPaths;
+    LILV_FOREACH (nodes, i, binaries) binaryPaths.push_back(pathOf(lilv_nodes_get(binaries, i)));
+    lilv_nodes_free(binaries);
+    // lilv keeps the description of the bundle it found first but may load the other's
+    // binary with it.
+    if (binaryPaths.size() > 1)
+        throw LoadError(pluginUri + " is described by " + std::to_string(binaryPaths.size()) +
+                        " bundles on the LV2 path, with the binaries " + joined(binaryPaths) + ": keep one");
+    LilvNodes* ports = lilv_world_find_nodes(lilvWorld, subject, node(LV2_CORE__port), nullptr);
+    const auto count = static_cast<int64_t>(lilv_nodes_size(ports));
+    std::vector<bool> taken(static_cast<size_t>(count), false);
+    const LilvNode* indexProperty = node(LV2_CORE__index);
+    const LilvNode* symbolProperty = node(LV2_CORE__symbol);
+    const LilvNode* scalePointProperty = node(LV2_CORE__scalePoint);
+    const LilvNode* labelProperty = node(kRdfsLabel);
+    const LilvNode* valueProperty = node(kRdfValue);
+    try {
+        LILV_FOREACH (nodes, i, ports) {
+            const LilvNode* port = lilv_nodes_get(ports, i);
+            const std::string symbol = textOf(lilv_world_get(lilvWorld, port, symbolProperty, nullptr));
+            LilvNodes* indices = lilv_world_find_nodes(lilvWorld, port, indexProperty, nullptr);
+            const size_t given = lilv_nodes_size(indices);
+            const LilvNode* indexNode = given == 1 ? lilv_nodes_get(indices, lilv_nodes_begin(indices)) : nullptr;
+            const int64_t index = integerOf(indexNode).value_or(-1);
+            const std::string indexText = indexNode != nullptr ? lilv_node_as_string(indexNode) : "";
+            lilv_nodes_free(indices);
+            if (given != 1) throw LoadError(unusable + "its port '" + symbol + "' has " + std::to_string(given) + " lv2:index values, not one");
+            if (index < 0 || index >= count)
+                throw LoadError(unusable + "its port '" + symbol + "' has the lv2:index " + indexText + ", but it has " +
+                                std::to_string(count) + " ports");
+            if (taken[static_cast<size_t>(index)])
+                throw LoadError(unusable + "two of its ports have the lv2:index " + indexText);
+            taken[static_cast<size_t>(index)] = true;
+            LilvNodes* points = lilv_world_find_nodes(lilvWorld, port, scalePointProperty, nullptr);
+            LILV_FOREACH (nodes, p, points) {
+                const LilvNode* point = lilv_nodes_get(points, p);
+                const char* missing = !lilv_world_ask(lilvWorld, point, labelProperty, nullptr)   ? "rdfs:label"
+                                      : !lilv_world_ask(lilvWorld, point, valueProperty, nullptr) ? "rdf:value"
+                                                                                                   : nullptr;
+                if (missing != nullptr) {
+                    lilv_nodes_free(points);
+                    throw LoadError(unusable + "a scale point of its port '" + symbol + "' has no " + missing);
+                }
+            }
+            lilv_nodes_free(points);
+        }
+    } catch (...) {
+        lilv_nodes_free(ports);
+        throw;
+    }
+    lilv_nodes_free(ports);
+}
+
+// The binary's file checked as the VST 2.x libraries are, and its lv2_descriptor asked
+// for the plug-in, so that a wrong binary gets one clear line rather than lilv's.
+void Lv2Plugin::openBinary()
+{
+    const std::string path = pathOf(lilv_plugin_get_library_uri(lilvPlugin));
+    checkLibraryFile(path, "is not an LV2 plug-in's binary");
+    binary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (binary == nullptr) throw LoadError("cannot load the LV2 binary " + path + ": " + dlerror());
+    using DescriptorFunction = const LV2_Descriptor* (*)(uint32_t);
+    const auto descriptorOf = reinterpret_cast<DescriptorFunction>(dlsym(binary, "lv2_descriptor"));
+    if (descriptorOf == nullptr) throw LoadError(path + " is not an LV2 plug-in's binary: it has no lv2_descriptor");
+    for (uint32_t index = 0; index < kMostDescriptors; ++index) {
+        const LV2_Descriptor* descriptor = descriptorOf(index);
+        if (descriptor == nullptr) break;
+        if (descriptor->URI != nullptr && pluginUri == descriptor->URI) return;
+    }
+    throw LoadError(path + " does not describe " + pluginUri + ": its lv2_descriptor lists no such plug-in");
+}
+
+// A run of no frames: the plug-in takes its ports' values (and reports its latency)
+// without processing.
+void Lv2Plugin::runWithoutFrames()
+{
+    float unused = 0.0f;
+    std::vector<float*> buffers(std::max(audioIn.size(), audioOut.size()), &unused);
+    process(buffers.data(), buffers.data(), 0);
 }
 
 void Lv2Plugin::findPlugin(const std::string& plugin)
@@ -184,6 +321,12 @@ void Lv2Plugin::findPlugin(const std::string& plugin)
         char* full = realpath(plugin.c_str(), nullptr);
         const std::string folder = std::string(full != nullptr ? full : plugin.c_str()) + "/";
         std::free(full);
+        const std::string manifest = folder + "manifest.ttl";
+        struct stat status = {};
+        if (stat(manifest.c_str(), &status) == 0) {
+            const std::string error = turtleFileError(manifest);
+            if (!error.empty()) throw LoadError(manifest + " is no valid Turtle: " + error);
+        }
         LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, folder.c_str());
         lilv_world_load_bundle(lilvWorld, bundle);
         lilv_node_free(bundle);
@@ -204,6 +347,12 @@ void Lv2Plugin::findPlugin(const std::string& plugin)
         if (lilvPlugin == nullptr) throw LoadError("no LV2 plug-in " + plugin + " in " + path);
     }
     pluginUri = lilv_node_as_uri(lilv_plugin_get_uri(lilvPlugin));
+    const LilvNodes* data = lilv_plugin_get_data_uris(lilvPlugin);
+    LILV_FOREACH (nodes, i, data) {
+        const std::string file = pathOf(lilv_nodes_get(data, i));
+        const std::string error = turtleFileError(file);
+        if (!error.empty()) throw LoadError(file + " is no valid Turtle: " + error);
+    }
     if (!lilv_plugin_verify(lilvPlugin)) throw LoadError(pluginUri + " has an incomplete LV2 description");
 }
 
@@ -287,8 +436,11 @@ void Lv2Plugin::describePorts()
                              : lilv_port_has_property(lilvPlugin, port, enumeration) ? "choice"
                              : lilv_port_has_property(lilvPlugin, port, integer)     ? "int"
                                                                                      : "float";
-            parameter.min = finite(minimum[index]);
-            parameter.max = finite(maximum[index]);
+            // A range that is no number or ends below its start says nothing.
+            if (minimum[index] <= maximum[index]) {
+                parameter.min = finite(minimum[index]);
+                parameter.max = finite(maximum[index]);
+            }
             parameter.defaultValue = finite(defaults[index]);
             Lv2Control control;
             control.port = index;
@@ -311,8 +463,14 @@ void Lv2Plugin::describePorts()
             portKinds[index] = PortKind::Atom;
             size_t capacity = kMinimumAtomBuffer;
             if (LilvNode* size = lilv_port_get(lilvPlugin, port, minimumSize)) {
-                capacity = std::max<size_t>(capacity, static_cast<size_t>(std::max(0, lilv_node_as_int(size))));
+                const std::optional<int64_t> bytes = integerOf(size);
+                const std::string text = lilv_node_as_string(size);
                 lilv_node_free(size);
+                if (!bytes || *bytes > kMostAtomBuffer)
+                    throw LoadError(pluginUri + " is not a usable LV2 plug-in: its port '" + symbol +
+                                    "' asks for an atom buffer of " + text + " bytes (at most " +
+                                    std::to_string(kMostAtomBuffer) + " make sense)");
+                capacity = std::max<size_t>(capacity, static_cast<size_t>(std::max<int64_t>(0, *bytes)));
             }
             atomBufferOf[index] = static_cast<uint32_t>(atomBuffers.size());
             atomBuffers.emplace_back((capacity + 7) / 8, 0);
@@ -347,6 +505,7 @@ Lv2Plugin::~Lv2Plugin()
 {
     stop();
     if (instance != nullptr) lilv_instance_free(instance);
+    if (binary != nullptr) dlclose(binary);
     for (LilvNode* n : nodes) lilv_node_free(n);
     lilv_world_free(lilvWorld);
 }
@@ -355,7 +514,10 @@ int32_t Lv2Plugin::latency() const
 {
     if (latencyIndex < 0) return 0;
     const float frames = values[static_cast<size_t>(latencyIndex)];
-    return std::isfinite(frames) ? static_cast<int32_t>(std::lround(std::clamp(frames, 0.0f, 1e7f))) : 0;
+    if (!(frames >= 0.0f && frames <= static_cast<float>(kMostLatencyFrames)))
+        throw LoadError(pluginUri + " is not a usable LV2 plug-in: it reports " + frameCountText(frames) +
+                        " frames of latency (at most " + std::to_string(kMostLatencyFrames) + " make sense)");
+    return static_cast<int32_t>(std::lround(frames));
 }
 
 void Lv2Plugin::start()
@@ -505,16 +667,24 @@ void Lv2Plugin::restore(LilvState* state, const std::string& what)
         lilv_state_free(state);
         throw Failure(kExitFailed, what + " is a state of " + (owner.empty() ? "no plug-in" : owner) + ", not of " + pluginUri);
     }
-    lilv_state_restore(state, instance, setPortValue, this, 0, features.data());
+    const LV2_State_Status status = restoreState(state, instance, setPortValue, this, features.data());
+    // A state of port values alone (as presets are) has no property for the plug-in to miss.
+    const bool portsOnly = lilv_state_get_num_properties(state) == 0 && status == LV2_STATE_ERR_NO_PROPERTY;
     lilv_state_free(state);
+    if (status != LV2_STATE_SUCCESS && !portsOnly)
+        throw Failure(kExitFailed, what + " was not restored: " + pluginUri + " says " + stateStatusText(status));
+    // The plug-in takes a control port only when it changed since the last run: it must
+    // see the restored values before the host writes its own.
+    runWithoutFrames();
 }
 
 void Lv2Plugin::loadState(const std::vector<char>& bytes, const std::string& path)
 {
     const std::string text(bytes.begin(), bytes.end());
-    LilvState* state = text.find('\0') == std::string::npos
-                           ? lilv_state_new_from_string(lilvWorld, urids.mapFeature(), text.c_str())
-                           : nullptr;
+    if (text.find('\0') != std::string::npos) throw Failure(kExitFailed, path + " is not an LV2 state: it is no text");
+    const std::string error = turtleError(text);
+    if (!error.empty()) throw Failure(kExitFailed, path + " is not an LV2 state: " + error);
+    LilvState* state = lilv_state_new_from_string(lilvWorld, urids.mapFeature(), text.c_str());
     if (state == nullptr) throw Failure(kExitFailed, path + " is not an LV2 state that lilv can read");
     restore(state, path);
 }

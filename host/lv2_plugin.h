@@ -62,7 +62,8 @@ struct Lv2Preset {
 
 class Lv2Plugin {
 public:
-    // Throws LoadError when there is no such plug-in or it cannot be instantiated here.
+    // Throws LoadError when there is no such plug-in or it cannot be instantiated here;
+    // the instance is then active and has run once without frames.
     Lv2Plugin(const std::string& plugin, double sampleRate, int32_t blockSize, const TransportSettings& transport);
     ~Lv2Plugin();
     Lv2Plugin(const Lv2Plugin&) = delete;
@@ -79,6 +80,7 @@ public:
     float value(size_t parameter) const { return values[controlPorts[parameter].port]; }
     // The latency port's index, or -1 when the plug-in reports none.
     int64_t latencyPort() const { return latencyIndex; }
+    // Throws LoadError when the plug-in reports a latency beyond kMostLatencyFrames.
     int32_t latency() const;
     bool hasTransportInput() const { return !positionPorts.empty(); }
     std::vector<Lv2Preset> presets() const;
@@ -96,8 +98,11 @@ private:
 
     void findPlugin(const std::string& plugin);
     void offerFeatures();
+    void checkDescription();
     void describePorts();
+    void openBinary();
     void connectPorts();
+    void runWithoutFrames();
     static const void* portValue(const char* symbol, void* self, uint32_t* size, uint32_t* type);
     static void setPortValue(const char* symbol, void* self, const void* value, uint32_t size, uint32_t type);
     void restore(LilvState* state, const std::string& what);
@@ -116,6 +121,7 @@ private:
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> featureRecords;
     std::vector<const LV2_Feature*> features;
+    void* binary = nullptr;  // the plug-in's library, as the host checked it
     LilvInstance* instance = nullptr;
     bool running = false;
 

@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     info->add_flag("--json", asJson, "print JSON");
     std::string infoState;
     info->add_option("--state", infoState,
-                     "show the values that a state chunk or .fxp program file (at most 16 MiB) holds");
+                     "show the values that a state chunk, .fxp program file or LV2 state (at most 16 MiB) holds; one "
+                     "that cannot be restored whole is refused (exit status 1)");
     bool listPresets = false;
     info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 
@@ -114,7 +115,8 @@ int main(int argc, char** argv)
                        "apply a preset before the settings: the name of an installed one (see info --presets) or a "
                        ".fxp file");
     render->add_option("--state", options.stateIn,
-                       "load a state chunk or .fxp program file (at most 16 MiB) before rendering");
+                       "load a state chunk, .fxp program file or LV2 state (at most 16 MiB) before rendering; one "
+                       "that cannot be restored whole is refused (exit status 1)");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
                        "else the state chunk");

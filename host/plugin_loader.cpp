@@ -24,9 +24,9 @@ constexpr unsigned kOwnMachine = EM_ARM;
 #error "unknown processor"
 #endif
 
-// Reads the ELF header itself, so that a library for another processor or a file that is
-// no library gets a clear message rather than the dynamic loader's.
-void checkElfHeader(const std::string& path)
+}  // namespace
+
+void checkLibraryFile(const std::string& path, const std::string& isNot)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw Failure(kExitFailed, "cannot open plug-in " + path + ": " + std::strerror(errno));
@@ -34,7 +34,7 @@ void checkElfHeader(const std::string& path)
     file.read(reinterpret_cast<char*>(header), sizeof header);
     if (file.gcount() < static_cast<std::streamsize>(sizeof header) ||
         std::memcmp(header, ELFMAG, SELFMAG) != 0)
-        throw LoadError(path + " is not a VST 2.x plug-in: not a shared library");
+        throw LoadError(path + " " + isNot + ": not a shared library");
     const bool littleEndian = header[EI_DATA] == ELFDATA2LSB;
     const unsigned type = littleEndian ? header[16] | (header[17] << 8) : (header[16] << 8) | header[17];
     const unsigned machine = littleEndian ? header[18] | (header[19] << 8) : (header[18] << 8) | header[19];
@@ -44,10 +44,8 @@ void checkElfHeader(const std::string& path)
     if (header[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32))
         throw LoadError(path + " is a " + (header[EI_CLASS] == ELFCLASS64 ? "64" : "32") + "-bit library; this host is " +
                         (sizeof(void*) == 8 ? "64" : "32") + "-bit");
-    if (type != ET_DYN) throw LoadError(path + " is not a VST 2.x plug-in: not a shared library");
+    if (type != ET_DYN) throw LoadError(path + " " + isNot + ": not a shared library");
 }
-
-}  // namespace
 
 std::string machineName(unsigned machine)
 {
@@ -64,7 +62,7 @@ std::string machineName(unsigned machine)
 
 PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path)
 {
-    checkElfHeader(path);
+    checkLibraryFile(path, "is not a VST 2.x plug-in");
     // dlopen searches the library path for a bare name; a plug-in is always a file.
     const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
     handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);

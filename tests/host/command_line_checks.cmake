@@ -72,25 +72,32 @@ set(HOSTILE_CASES
   "no_process_replacing|render|3|hollowtide-host: the plug-in offers no processReplacing|-|-"
   "overlong_names|info|0|nothing|N{32} by N{64} \\(.*  0 +- +N{31} +N{31} +- +0 \\.\\. 1 +- +N{31}|-"
   "overlong_names|render|0|nothing|-|-")
-foreach(case IN LISTS HOSTILE_CASES)
-  string(REPLACE "|" ";" fields "${case}")
-  list(GET fields 0 plugin)
-  list(GET fields 1 command)
-  list(GET fields 2 status)
-  list(GET fields 3 error)
-  list(GET fields 4 output)
-  list(GET fields 5 same)
-  if(command STREQUAL "render")
-    set(arguments render song.wav out.wav --quiet)
-  else()
-    set(arguments info)
-  endif()
-  add_test(NAME HostilePlugin.${plugin}.${command}
-           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/expect_host.sh "${status}" "${error}" "${output}" "${same}"
-                   -- ${arguments} --plugin ${HOSTILE_${plugin}})
-  set_tests_properties(HostilePlugin.${plugin}.${command} PROPERTIES
-    ENVIRONMENT "${HOST_CHECK_ENVIRONMENT}" TIMEOUT 300)
-endforeach()
+# Adds the test PREFIX.PLUG-IN.COMMAND for every case after the prefixes ("plug-in |
+# command | exit status | standard error | standard output | same audio afterwards"): the
+# host runs with --plugin set to the variable VARIABLE_PREFIX<plug-in>, and with the
+# environment in VARIABLE_PREFIX<plug-in>_ENVIRONMENT as well where that is set.
+function(add_host_cases prefix variable_prefix)
+  foreach(case IN LISTS ARGN)
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 plugin)
+    list(GET fields 1 command)
+    list(GET fields 2 status)
+    list(GET fields 3 error)
+    list(GET fields 4 output)
+    list(GET fields 5 same)
+    if(command STREQUAL "render")
+      set(arguments render song.wav out.wav --quiet)
+    else()
+      set(arguments info)
+    endif()
+    set(environment ${HOST_CHECK_ENVIRONMENT} ${${variable_prefix}${plugin}_ENVIRONMENT})
+    add_test(NAME ${prefix}.${plugin}.${command}
+             COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect_host.sh "${status}" "${error}" "${output}" "${same}"
+                     -- ${arguments} --plugin ${${variable_prefix}${plugin}})
+    set_tests_properties(${prefix}.${plugin}.${command} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  endforeach()
+endfunction()
+add_host_cases(HostilePlugin HOSTILE_ ${HOSTILE_CASES})
 add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_tool ${HOSTILE_TARGETS} null_effect_fixture)
 
 add_test(NAME ReadmeExamples
