@@ -62,6 +62,12 @@ StartedHost startHost(const std::vector<std::string>& arguments, const std::stri
     return started;
 }
 
+bool hasEnded(const StartedHost& started)
+{
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
 HostRun finishHost(const StartedHost& started)
 {
     HostRun run;

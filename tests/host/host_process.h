@@ -35,6 +35,8 @@ struct StartedHost {
 };
 StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
                       const Streams& streams = {});
+// Whether the host has exited, without collecting it: finishHost still can.
+bool hasEnded(const StartedHost& started);
 HostRun finishHost(const StartedHost& started);
 
 }  // namespace host_testing
