@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tests/host/tree_under_test.h"
 
@@ -14,9 +15,13 @@ namespace host_testing {
 
 namespace {
 
+std::vector<std::string> peers;
+
 std::vector<std::string> commandLine(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command;
+    std::vector<std::string> command = {"sh", underTest("HOLLOWTIDE_PLUGIN_FOLDERS")};
+    command.insert(command.end(), peers.begin(), peers.end());
+    command.push_back("--");
     std::istringstream emulator(underTest("HOLLOWTIDE_EMULATOR"));
     for (std::string word; emulator >> word;) command.push_back(word);
     command.push_back(underTest("HOLLOWTIDE_HOST"));
@@ -33,6 +38,10 @@ std::string contents(const std::string& path)
 }
 
 }  // namespace
+
+InstalledPeers::InstalledPeers(std::vector<std::string> paths) { peers = std::move(paths); }
+
+InstalledPeers::~InstalledPeers() { peers.clear(); }
 
 StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
                       const Streams& streams)
