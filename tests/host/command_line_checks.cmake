@@ -94,7 +94,7 @@ foreach(case IN LISTS HOSTILE_CASES)
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/expect_host.sh "${status}" "${error}" "${output}" "${same}"
                    -- ${arguments} --plugin ${HOSTILE_${plugin}})
   set_tests_properties(HostilePlugin.${plugin}.${command} PROPERTIES
-    ENVIRONMENT "${HOST_CHECK_ENVIRONMENT}")
+    ENVIRONMENT "${HOST_CHECK_ENVIRONMENT}" LABELS plugin_folders)
 endforeach()
 add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_tool ${HOSTILE_TARGETS} null_effect_fixture)
 
@@ -103,8 +103,10 @@ add_test(NAME ReadmeExamples
 list(TRANSFORM HOST_CHECK_ENVIRONMENT REPLACE "^HOST_RUN=${PLUGIN_FOLDERS} " "HOST_RUN=${PLUGIN_FOLDERS} /usr/lib/lv2/dpl.lv2 "
      OUTPUT_VARIABLE README_ENVIRONMENT)
 set_tests_properties(ReadmeExamples PROPERTIES
-  ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>")
+  ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
+  LABELS plugin_folders)
 
 add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)
 set_tests_properties(DefaultPluginOfACopiedHost PROPERTIES
-  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>;PLUGIN_FOLDERS=${PLUGIN_FOLDERS}")
+  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>;PLUGIN_FOLDERS=${PLUGIN_FOLDERS}"
+  LABELS plugin_folders)
