@@ -9,16 +9,18 @@ hollowtide_use_multiarch_headers(host_audio_tool)
 target_link_libraries(host_audio_tool PRIVATE ${SNDFILE_FOR_TOOLS} m)
 
 string(JOIN " " HOST_CHECK_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
-# The host sees none of the machine's plug-ins (see tests/CMakeLists.txt), the README's
-# examples Debian's x42-dpl alone.
+# The host sees none of the machine's plug-ins (see tests/CMakeLists.txt); the README's
+# examples see Debian's x42-dpl alone.
 set(PLUGIN_FOLDERS "sh ${CMAKE_CURRENT_LIST_DIR}/plugin_folders.sh")
-set(HOST_CHECK_ISOLATION "HOME=${HOST_PROGRAM_HOME}" "LV2_PATH=" "VST_PATH=")
-set(HOST_CHECK_ENVIRONMENT
-  ${HOST_CHECK_ISOLATION}
-  "HOST_RUN=${PLUGIN_FOLDERS} -- ${HOST_CHECK_EMULATOR} $<TARGET_FILE:hollowtide-host>"
+set(HOST_CHECK_SETTINGS
+  "HOME=${HOST_PROGRAM_HOME}" "LV2_PATH=" "VST_PATH="
   "AUDIO_TOOL=${HOST_CHECK_EMULATOR} $<TARGET_FILE:host_audio_tool>"
   # A plug-in's deliberate crash is the signal itself, not an AddressSanitizer report.
   "ASAN_OPTIONS=handle_segv=0:detect_leaks=0")
+set(HOST_CHECK_ENVIRONMENT ${HOST_CHECK_SETTINGS}
+  "HOST_RUN=${PLUGIN_FOLDERS} -- ${HOST_CHECK_EMULATOR} $<TARGET_FILE:hollowtide-host>")
+set(README_ENVIRONMENT ${HOST_CHECK_SETTINGS}
+  "HOST_RUN=${PLUGIN_FOLDERS} /usr/lib/lv2/dpl.lv2 -- ${HOST_CHECK_EMULATOR} $<TARGET_FILE:hollowtide-host>")
 
 # name, then what it is compiled with
 set(HOSTILE_PLUGINS
@@ -100,8 +102,6 @@ add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_too
 
 add_test(NAME ReadmeExamples
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
-list(TRANSFORM HOST_CHECK_ENVIRONMENT REPLACE "^HOST_RUN=${PLUGIN_FOLDERS} " "HOST_RUN=${PLUGIN_FOLDERS} /usr/lib/lv2/dpl.lv2 "
-     OUTPUT_VARIABLE README_ENVIRONMENT)
 set_tests_properties(ReadmeExamples PROPERTIES
   ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
   LABELS plugin_folders)

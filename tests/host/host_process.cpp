@@ -2,6 +2,7 @@
 #include "tests/host/host_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,8 @@ StartedHost startHost(const std::vector<std::string>& arguments, const std::stri
     argv.push_back(nullptr);
     started.pid = fork();
     if (started.pid == 0) {
+        // As a user's shell starts it, whatever this test ignores.
+        signal(SIGPIPE, SIG_DFL);
         const int in = open(streams.in.empty() ? "/dev/null" : streams.in.c_str(), O_RDONLY);
         const int out = open(started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -19,8 +19,8 @@ fi
 shift
 
 # The folders as installed stay in sight under a folder that holds only mount points, so
-# that the empty folders can link to what they keep. (Few programs run: a host starts here
-# for every case.)
+# that the empty folders can link to what they keep. (It runs few programs: every host
+# that a test starts passes through here.)
 installed=${TMPDIR:-/tmp}/hollowtide-installed-plugin-folders
 for folder in /usr/lib/lv2 /usr/local/lib/lv2 /usr/lib/vst /usr/local/lib/vst; do
   [ -d "$folder" ] || continue
