@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace host {
 
@@ -27,8 +28,9 @@ std::string clockTime(double seconds)
 }
 }  // namespace
 
-ProgressBar::ProgressBar(int64_t work, ProgressShown when)
-    : total(work > 0 ? work : 1), onTerminal(isatty(STDERR_FILENO) == 1), shown(when)
+ProgressBar::ProgressBar(int64_t work, ProgressShown when, Now clock)
+    : total(work > 0 ? work : 1), onTerminal(isatty(STDERR_FILENO) == 1), shown(when), now(std::move(clock)),
+      started(now()), drawn(started)
 {
 }
 
@@ -44,12 +46,12 @@ ProgressBar::~ProgressBar()
 void ProgressBar::update(int64_t done)
 {
     if (shown == ProgressShown::never || (shown == ProgressShown::onTerminalWhenSlow && !onTerminal)) return;
-    const Clock::time_point now = Clock::now();
-    const bool waiting = shown == ProgressShown::onTerminalWhenSlow && now - started < kQuietStart;
-    if (waiting || (drawnOnce && now - drawn < kRedrawEvery && done < total)) return;
-    drawn = now;
+    const Clock::time_point time = now();
+    const bool waiting = shown == ProgressShown::onTerminalWhenSlow && time - started < kQuietStart;
+    if (waiting || (drawnOnce && time - drawn < kRedrawEvery && done < total)) return;
+    drawn = time;
     drawnOnce = true;
-    const double elapsed = std::chrono::duration<double>(now - started).count();
+    const double elapsed = std::chrono::duration<double>(time - started).count();
     const std::string left =
         done > 0 ? clockTime(elapsed * static_cast<double>(total - done) / static_cast<double>(done)) : "?";
     const int filled = static_cast<int>(done * kWidth / total);

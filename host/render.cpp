@@ -126,7 +126,8 @@ void render(const RenderOptions& options)
     OutputFile outputFile(options.output);
     AudioFile output = AudioFile::write(outputFile, info.samplerate, info.channels, format, options.dither);
     {
-        ProgressBar progress(info.frames, options.quiet ? ProgressShown::never : options.progress);
+        ProgressBar progress(info.frames, options.quiet ? ProgressShown::never : options.progress,
+                             ProgressBar::Clock::now);
         renderAligned(
             plugin, info.channels, info.frames,
             [&](float* frames, int64_t count) { return input.readFrames(frames, count); },

@@ -9,11 +9,18 @@ hollowtide_use_multiarch_headers(host_audio_tool)
 target_link_libraries(host_audio_tool PRIVATE ${SNDFILE_FOR_TOOLS} m)
 
 string(JOIN " " HOST_CHECK_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
-set(HOST_CHECK_ENVIRONMENT
-  "HOST_RUN=${HOST_CHECK_EMULATOR} $<TARGET_FILE:hollowtide-host>"
+# The host sees none of the machine's plug-ins (see tests/CMakeLists.txt); the README's
+# examples see Debian's x42-dpl alone.
+set(PLUGIN_FOLDERS "sh ${CMAKE_CURRENT_LIST_DIR}/plugin_folders.sh")
+set(HOST_CHECK_SETTINGS
+  "HOME=${HOST_PROGRAM_HOME}" "LV2_PATH=" "VST_PATH="
   "AUDIO_TOOL=${HOST_CHECK_EMULATOR} $<TARGET_FILE:host_audio_tool>"
   # A plug-in's deliberate crash is the signal itself, not an AddressSanitizer report.
   "ASAN_OPTIONS=handle_segv=0:detect_leaks=0")
+set(HOST_CHECK_ENVIRONMENT ${HOST_CHECK_SETTINGS}
+  "HOST_RUN=${PLUGIN_FOLDERS} -- ${HOST_CHECK_EMULATOR} $<TARGET_FILE:hollowtide-host>")
+set(README_ENVIRONMENT ${HOST_CHECK_SETTINGS}
+  "HOST_RUN=${PLUGIN_FOLDERS} /usr/lib/lv2/dpl.lv2 -- ${HOST_CHECK_EMULATOR} $<TARGET_FILE:hollowtide-host>")
 
 # name, then what it is compiled with
 set(HOSTILE_PLUGINS
@@ -94,7 +101,8 @@ function(add_host_cases prefix variable_prefix)
     add_test(NAME ${prefix}.${plugin}.${command}
              COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/expect_host.sh "${status}" "${error}" "${output}" "${same}"
                      -- ${arguments} --plugin ${${variable_prefix}${plugin}})
-    set_tests_properties(${prefix}.${plugin}.${command} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    set_tests_properties(${prefix}.${plugin}.${command} PROPERTIES
+      ENVIRONMENT "${environment}" LABELS plugin_folders)
   endforeach()
 endfunction()
 add_host_cases(HostilePlugin HOSTILE_ ${HOSTILE_CASES})
@@ -103,10 +111,10 @@ add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_too
 add_test(NAME ReadmeExamples
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(ReadmeExamples PROPERTIES
-  ENVIRONMENT "${HOST_CHECK_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
-  TIMEOUT 1200)
+  ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
+  LABELS plugin_folders)
 
 add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)
 set_tests_properties(DefaultPluginOfACopiedHost PROPERTIES
-  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>"
-  TIMEOUT 300)
+  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>;PLUGIN_FOLDERS=${PLUGIN_FOLDERS}"
+  LABELS plugin_folders)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Which HOLLOW TIDE a copied hollowtide-host loads without --plugin: the library beside it,
 # else the one installed in VST_PATH, else none, with a message; never the library of the
-# build folder it was compiled in. HOST (the program), EMULATOR and LIBRARY (the library
-# built with it) come from CTest.
+# build folder it was compiled in. HOST (the program), EMULATOR, LIBRARY (the library
+# built with it) and PLUGIN_FOLDERS (which shows it the system's plug-in folders emptied)
+# come from CTest.
 set -u
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/hollowtide-lookup-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -18,9 +19,10 @@ expect() {  # STATUS FIRST_LINE_OF_OUTPUT_OR_ERROR
     failed=1
   fi
 }
-run() { VST_PATH="$scratch/vst" HOME="$scratch" $EMULATOR "$scratch/bin/hollowtide-host" info >"$scratch/out" 2>&1; }
+run() { VST_PATH="$scratch/vst" HOME="$scratch" $PLUGIN_FOLDERS -- $EMULATOR "$scratch/bin/hollowtide-host" info >"$scratch/out" 2>&1; }
 
-if [ -e /usr/lib/vst/hollowtide.so ] || [ -e /usr/local/lib/vst/hollowtide.so ]; then
+# Only where the folders cannot be emptied (no right to mount) does an installed copy show.
+if $PLUGIN_FOLDERS -- sh -c '[ -e /usr/lib/vst/hollowtide.so ] || [ -e /usr/local/lib/vst/hollowtide.so ]'; then
   echo "HOLLOW TIDE is installed on this machine: the case without one is left out"
 else
   run

@@ -19,7 +19,7 @@ cd "$scratch" || exit 1
 ulimit -c 0
 $AUDIO_TOOL write song.wav 24000 2 || exit 1
 
-timeout 120 $HOST_RUN "$@" >stdout 2>stderr
+$HOST_RUN "$@" >stdout 2>stderr
 got=$?
 failed=0
 if [ "$got" -ne "$status" ]; then

@@ -2,11 +2,13 @@
 #include "tests/host/host_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tests/host/tree_under_test.h"
 
@@ -14,9 +16,13 @@ namespace host_testing {
 
 namespace {
 
+std::vector<std::string> peers;
+
 std::vector<std::string> commandLine(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command;
+    std::vector<std::string> command = {"sh", underTest("HOLLOWTIDE_PLUGIN_FOLDERS")};
+    command.insert(command.end(), peers.begin(), peers.end());
+    command.push_back("--");
     std::istringstream emulator(underTest("HOLLOWTIDE_EMULATOR"));
     for (std::string word; emulator >> word;) command.push_back(word);
     command.push_back(program);
@@ -46,6 +52,8 @@ StartedHost startProgram(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
     started.pid = fork();
     if (started.pid == 0) {
+        // As a user's shell starts it, whatever this test ignores.
+        signal(SIGPIPE, SIG_DFL);
         const int in = open(streams.in.empty() ? "/dev/null" : streams.in.c_str(), O_RDONLY);
         const int out = open(started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -71,10 +79,20 @@ HostRun runProgram(const std::string& program, const std::vector<std::string>& a
 
 }  // namespace
 
+InstalledPeers::InstalledPeers(std::vector<std::string> paths) { peers = std::move(paths); }
+
+InstalledPeers::~InstalledPeers() { peers.clear(); }
+
 StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
                       const Streams& streams)
 {
     return startProgram(underTest("HOLLOWTIDE_HOST"), arguments, scratchFolder, streams);
+}
+
+bool hasEnded(const StartedHost& started)
+{
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }
 
 HostRun finishHost(const StartedHost& started)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs the hollowtide-host of the tree under test as a user would, under its emulator for
-// another target's, and collects what it printed.
+// another target's, and collects what it printed. The system's plug-in folders it sees hold
+// only Debian's LV2 specification and the peers that the test names (plugin_folders.sh);
+// CTest points HOME at an empty folder and empties LV2_PATH and VST_PATH.
 #pragma once
 
 #include <sys/types.h>
@@ -28,6 +30,16 @@ HostRun runHost(const std::vector<std::string>& arguments, const Streams& stream
 // The same for a copy of the tree's host elsewhere, e.g. with a presets/ folder of its own.
 HostRun runHostCopy(const std::string& program, const std::vector<std::string>& arguments);
 
+// The installed plug-ins (a library or a bundle folder, by its installed path) that the
+// hosts started in this scope find in the system's folders, besides the specification.
+class InstalledPeers {
+public:
+    explicit InstalledPeers(std::vector<std::string> paths);
+    ~InstalledPeers();
+    InstalledPeers(const InstalledPeers&) = delete;
+    InstalledPeers& operator=(const InstalledPeers&) = delete;
+};
+
 // Starts the host without waiting; finishHost waits for it and collects its output.
 struct StartedHost {
     pid_t pid = -1;
@@ -37,6 +49,8 @@ struct StartedHost {
 };
 StartedHost startHost(const std::vector<std::string>& arguments, const std::string& scratchFolder,
                       const Streams& streams = {});
+// Whether the host has exited, without collecting it: finishHost still can.
+bool hasEnded(const StartedHost& started);
 HostRun finishHost(const StartedHost& started);
 
 }  // namespace host_testing

@@ -261,6 +261,7 @@ TEST(Lv2Info, ShowsPortsRangesScalePointsAndLatency)
 TEST(X42Dpl, RendersWithItsLatencyCompensated)
 {
     if (host_testing::hostIsEmulated()) GTEST_SKIP() << "x42-dpl is installed for the build machine only";
+    const host_testing::InstalledPeers peers({"/usr/lib/lv2/dpl.lv2"});
     ScratchFolder folder;
     Audio input;
     input.samples.assign(2 * 5001, 0.0f);

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <regex>
 #include <thread>
 
+#include "tests/host/held_input.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
 
@@ -37,6 +39,7 @@ public:
             for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) {
                 const std::lock_guard<std::mutex> lock(guard);
                 shown.append(buffer, static_cast<size_t>(got));
+                arrived.notify_all();
             }
         });
     }
@@ -48,10 +51,11 @@ public:
 
     bool usable() const { return held >= 0; }
     const std::string& path() const { return name; }
-    std::string text()
+    // Whether text has been shown, waiting for it at most the given time.
+    bool shows(const std::string& text, std::chrono::milliseconds longest)
     {
-        const std::lock_guard<std::mutex> lock(guard);
-        return shown;
+        std::unique_lock<std::mutex> lock(guard);
+        return arrived.wait_for(lock, longest, [&] { return shown.find(text) != std::string::npos; });
     }
     // Everything shown, once the host has ended.
     std::string finish()
@@ -66,6 +70,7 @@ private:
     int held = -1;
     std::string name;
     std::mutex guard;
+    std::condition_variable arrived;
     std::string shown;
     std::thread reader;
 };
@@ -93,24 +98,30 @@ TEST_F(Progress, OnATerminalItAppearsAfterASecond)
 {
     Terminal terminal;
     if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal here";
-    // Ten minutes of audio in blocks of 8 frames take well over a second.
-    host_testing::Audio input;
-    input.sampleRate = 8000;
-    input.channels = 1;
-    input.samples.assign(8000 * 600, 0.25f);
-    host_testing::writeAudio(folder.path("long.wav"), input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    // Ten minutes of audio, fed a tenth of a second at a time until the bar shows: the
+    // render waits for its input, so it lasts as long as the test wants.
+    host_testing::Audio audio;
+    audio.sampleRate = 8000;
+    audio.channels = 1;
+    audio.samples.assign(8000 * 600, 0.25f);
+    host_testing::writeAudio(folder.path("long.wav"), audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    host_testing::HeldInput input(folder.path("long.pipe"), host_testing::fileBytes(folder.path("long.wav")));
 
     const Clock::time_point started = Clock::now();
     const host_testing::StartedHost host = host_testing::startHost(
-        {"render", folder.path("long.wav"), folder.path("out.wav"), "--block", "8"}, folder.path(""), {"", "", terminal.path()});
-    while (terminal.text().find("rendering [") == std::string::npos && Clock::now() - started < std::chrono::seconds(120))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        {"render", folder.path("long.pipe"), folder.path("out.wav"), "--block", "8"}, folder.path(""), {"", "", terminal.path()});
+    ASSERT_TRUE(input.connect(host));
+    const std::string bar = "rendering [";
+    while (!terminal.shows(bar, std::chrono::milliseconds(10)) && input.feed(1600)) {
+    }
     const double firstShown = std::chrono::duration<double>(Clock::now() - started).count();
     kill(host.pid, SIGINT);
+    input.release();
     const HostRun run = host_testing::finishHost(host);
     const std::string shown = terminal.finish();
 
     EXPECT_EQ(run.status, 130);
+    // The host started after the test's clock did, so it had waited at least as long.
     EXPECT_GE(firstShown, 1.0);
     EXPECT_TRUE(std::regex_search(shown, std::regex("^\rrendering \\[[#.]{30}\\] +[0-9]+%  [0-9]+:[0-9]{2} elapsed, "
                                                     "[0-9]+:[0-9]{2} left ")))
@@ -119,19 +130,19 @@ TEST_F(Progress, OnATerminalItAppearsAfterASecond)
     EXPECT_TRUE(std::regex_search(shown, std::regex("\r +\rhollowtide-host: interrupted by SIGINT\r\n$"))) << shown;
 }
 
-TEST_F(Progress, OnATerminalAQuickRenderShowsOnlyTheSummary)
+// However long the render takes, a terminal keeps only the summary: any progress line is
+// cleared first. (That a quick one draws none is held on a test clock in-process.)
+TEST_F(Progress, OnATerminalOnlyTheSummaryStays)
 {
     Terminal terminal;
     if (!terminal.usable()) GTEST_SKIP() << "no pseudo-terminal here";
-    const Clock::time_point started = Clock::now();
     const host_testing::StartedHost host = host_testing::startHost(
         {"render", folder.path("in.wav"), folder.path("out.wav")}, folder.path(""), {"", "", terminal.path()});
     const HostRun run = host_testing::finishHost(host);
-    const double took = std::chrono::duration<double>(Clock::now() - started).count();
     EXPECT_EQ(run.status, 0);
-    // A loaded machine may stretch the render past the second, and then the bar may show.
-    const std::string bar = took >= 1.0 ? "(\rrendering [^\r]*)*\r +\r" : "";
-    EXPECT_TRUE(std::regex_match(terminal.finish(), std::regex(bar + "[^\r]*/in\\.wav -> [^\r]*\r\n")));
+    const std::string shown = terminal.finish();
+    EXPECT_TRUE(std::regex_match(shown, std::regex("((\rrendering [^\r]*)+\r +\r)?[^\r]*/in\\.wav -> [^\r]*\r\n")))
+        << shown;
 }
 
 TEST_F(Progress, AskedForItShowsTheShareTheTimeTakenAndTheTimeLeft)

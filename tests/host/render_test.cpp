@@ -2,6 +2,7 @@
 // The render command of the real binary: its output against the plug-in driven
 // in-process, alignment and length, formats and state files.
 #include <gtest/gtest.h>
+#include <glob.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -259,11 +260,31 @@ TEST(State, SavedStateRendersTheSameAsTheSettingsItCameFrom)
 }
 
 // Debian's VST 2.x plug-ins (lsp-plugins-vst, zam-plugins) are for the build machine
-// only; the second one exports its entry point under the older name "main".
+// only; the second one exports its entry point under the older name "main". The first
+// loads its code from a library beside it (named by a pattern: its file carries the
+// package's version).
 struct OtherPlugin {
     const char* name;
     const char* path;
     const char* shownName;
+    const char* companions;
+};
+
+// The plug-in's library and those it loads.
+std::vector<std::string> filesOf(const OtherPlugin& plugin)
+{
+    std::vector<std::string> files = {plugin.path};
+    glob_t found = {};
+    if (plugin.companions != nullptr && glob(plugin.companions, 0, nullptr, &found) == 0)
+        files.insert(files.end(), found.gl_pathv, found.gl_pathv + found.gl_pathc);
+    globfree(&found);
+    return files;
+}
+
+const OtherPlugin kOtherPlugins[] = {
+    {"LspStereoLimiter", "/usr/lib/vst/lsp-plugins/limiter-stereo.so", "Limiter Stereo",
+     "/usr/lib/vst/lsp-plugins/lsp-plugins-vst2-*.so"},
+    {"ZaMaximX2", "/usr/lib/vst/ZaMaximX2-vst.so", "ZaMaximX2", nullptr},
 };
 
 void PrintTo(const OtherPlugin& plugin, std::ostream* os) { *os << plugin.name; }
@@ -274,6 +295,7 @@ TEST_P(OtherPlugins, LoadsAndRenders)
 {
     const std::string plugin = GetParam().path;
     if (host_testing::hostIsEmulated() || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
+    const host_testing::InstalledPeers peers(filesOf(GetParam()));
     ScratchFolder folder;
     Audio input;
     input.samples = host_testing::testSignal(20000, 2, input.sampleRate);
@@ -295,6 +317,7 @@ TEST_P(OtherPlugins, FoundByName)
 {
     const std::string plugin = GetParam().path;
     if (host_testing::hostIsEmulated() || access(plugin.c_str(), R_OK) != 0) GTEST_SKIP() << "needs " << plugin << " on the build machine";
+    const host_testing::InstalledPeers peers(filesOf(GetParam()));
     std::string fileName = plugin.substr(plugin.rfind('/') + 1);
     fileName = fileName.substr(0, fileName.size() - 3);
     for (char& c : fileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -307,6 +330,12 @@ TEST_P(OtherPlugins, FoundByName)
 
 TEST(OtherPluginsAmongThem, NoneHasTheName)
 {
+    std::vector<std::string> all;
+    for (const OtherPlugin& plugin : kOtherPlugins) {
+        const std::vector<std::string> files = filesOf(plugin);
+        all.insert(all.end(), files.begin(), files.end());
+    }
+    const host_testing::InstalledPeers peers(all);
     const HostRun run = runHost({"info", "--plugin", "No Such Plug-in"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("hollowtide-host: no plug-in named 'No Such Plug-in' in ")) << run.err;
@@ -314,10 +343,6 @@ TEST(OtherPluginsAmongThem, NoneHasTheName)
     EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Debian, OtherPlugins,
-                         testing::Values(OtherPlugin{"LspStereoLimiter", "/usr/lib/vst/lsp-plugins/limiter-stereo.so",
-                                                     "Limiter Stereo"},
-                                         OtherPlugin{"ZaMaximX2", "/usr/lib/vst/ZaMaximX2-vst.so", "ZaMaximX2"}),
-                         host_testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Debian, OtherPlugins, testing::ValuesIn(kOtherPlugins), host_testing::CaseName());
 
 }  // namespace

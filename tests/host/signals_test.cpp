@@ -15,6 +15,7 @@
 
 #include "tests/host/case_name.h"
 #include "tests/host/fifo_reader.h"
+#include "tests/host/held_input.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
 
@@ -24,14 +25,17 @@ using host_testing::Audio;
 using host_testing::HostRun;
 using host_testing::ScratchFolder;
 
-// Ten minutes of audio in blocks of 8 frames: long enough to be caught while rendering.
-void writeLongInput(const std::string& path)
+// Ten minutes of audio, as a file's bytes.
+std::string longInput(const ScratchFolder& folder)
 {
     Audio input;
     input.sampleRate = 8000;
     input.channels = 1;
     input.samples.assign(8000 * 600, 0.25f);
-    host_testing::writeAudio(path, input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    host_testing::writeAudio(folder.path("long.wav"), input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::string bytes = host_testing::fileBytes(folder.path("long.wav"));
+    unlink(folder.path("long.wav").c_str());
+    return bytes;
 }
 
 struct SignalCase {
@@ -47,21 +51,25 @@ TEST_P(EndedBySignal, LeavesTheOldOutputAndNoOtherFile)
 {
     const int signal = GetParam().signal;
     ScratchFolder folder;
-    writeLongInput(folder.path("in.wav"));
+    // The render gets the header and a little audio, then waits for the rest.
+    host_testing::HeldInput input(folder.path("in.pipe"), longInput(folder));
     host_testing::writeFile(folder.path("out.wav"), "previous");
     const std::vector<std::string> before = folder.names();
 
     ScratchFolder scratch;
     const host_testing::StartedHost started =
-        host_testing::startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
-    // Wait until the output is being written beside its destination.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (folder.names().size() == before.size() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(folder.names().size(), before.size() + 1);
+        host_testing::startHost({"render", folder.path("in.pipe"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
+    ASSERT_TRUE(input.connect(started));
+    ASSERT_TRUE(input.feed(1 << 15));
+    // Wait until the output is being written beside its destination (or the host ended).
+    while (folder.names().size() == before.size() && !host_testing::hasEnded(started))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const size_t whileRendering = folder.names().size();
     kill(started.pid, signal);
+    input.release();
     const HostRun run = host_testing::finishHost(started);
 
+    ASSERT_EQ(whileRendering, before.size() + 1);
     EXPECT_EQ(run.status, 128 + signal);
     EXPECT_EQ(run.err, std::string("hollowtide-host: interrupted by SIG") + sigabbrev_np(signal) + "\n");
     EXPECT_EQ(folder.names(), before);
