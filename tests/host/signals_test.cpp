@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
 TEST(KilledBySigkill, TheNextRunRemovesTheTemporaryFileLeftBehind)
 {
     ScratchFolder folder;
-    writeLongInput(folder.path("in.wav"));
+    host_testing::HeldInput input(folder.path("in.pipe"), longInput(folder));
     host_testing::writeFile(folder.path("out.wav"), "previous");
     const std::string running = ".out.wav.hollowtide-" + std::to_string(getpid()) + ".AbC123";
     for (const std::string& name : {running, std::string(".out.wav.x1Y2z3"), std::string(".notes.hollowtide-x.AbC123")})
@@ -97,11 +97,13 @@ TEST(KilledBySigkill, TheNextRunRemovesTheTemporaryFileLeftBehind)
 
     ScratchFolder scratch;
     const host_testing::StartedHost started =
-        host_testing::startHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (folder.names().size() == before.size() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        host_testing::startHost({"render", folder.path("in.pipe"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
+    ASSERT_TRUE(input.connect(started));
+    ASSERT_TRUE(input.feed(1 << 15));
+    while (folder.names().size() == before.size() && !host_testing::hasEnded(started))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     kill(started.pid, SIGKILL);
+    input.release();
     EXPECT_EQ(host_testing::finishHost(started).status, 128 + SIGKILL);
     std::vector<std::string> left;
     for (const std::string& name : folder.names())
