@@ -24,8 +24,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# How each architecture's programs run here, and the C library its plug-ins need (their
-# libstdc++ and libgcc are linked in).
+# How each architecture's programs run here.
 emulator() {
   case $1 in
     amd64) ;;
@@ -33,12 +32,9 @@ emulator() {
     armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH=/usr/arm-linux-gnueabihf/lib" ;;
   esac
 }
-plugin_libc() {
-  case $1 in
-    armhf) echo 2.32 ;;
-    *) echo 2.35 ;;
-  esac
-}
+# The C library the plug-ins need on every architecture (their libstdc++ and libgcc are
+# linked in): glibc 2.29, older than Debian 11's.
+plugin_libc=2.29
 
 # The files a package must hold, and none other; the .fxp presets are the ones that the
 # package build wrote.
@@ -87,8 +83,8 @@ check_fields() {
         *) fail "$deb: Depends ($depends) lacks libsndfile1" ;;
       esac ;;
     *)
-      [ "$depends" = "libc6 (>= $(plugin_libc "$architecture"))" ] ||
-        fail "$deb: Depends is '$depends', not 'libc6 (>= $(plugin_libc "$architecture"))'" ;;
+      [ "$depends" = "libc6 (>= $plugin_libc)" ] ||
+        fail "$deb: Depends is '$depends', not 'libc6 (>= $plugin_libc)'" ;;
   esac
 }
 
