@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # A host finds one symbol in the plug-in (VSTPluginMain, or the entry named as the second
 # argument), and the plug-in needs nothing a bare ARM board lacks: the C, math, thread and
-# dynamic-loader libraries only.
+# dynamic-loader libraries only, of glibc 2.29 or older (Debian 11 has 2.31).
 set -eu
 lib=$1
 entry=${2:-VSTPluginMain}
@@ -22,6 +22,19 @@ for n in $needed; do
     *) echo "unexpected NEEDED entry: $n"; status=1 ;;
   esac
 done
+newest_glibc=2.29
+newer_than_allowed() { [ "$(printf '%s\n%s\n' "$1" "$newest_glibc" | sort -V | tail -n 1)" != "$newest_glibc" ]; }
+versions=$(readelf --version-info --wide "$lib" | sed -n '/version_r/,$ s/.*Name: GLIBC_\([^ ]*\).*/\1/p' | sort -V -u)
+needs=$(echo "$versions" | tail -n 1)
+for version in $versions; do
+  case "$version" in
+    *[!0-9.]*) echo "needs glibc's GLIBC_$version, which no release promises"; status=1 ;;
+    *) if newer_than_allowed "$version"; then
+         echo "needs glibc $version, newer than $newest_glibc, for:"
+         readelf --dyn-syms --wide "$lib" | sed -n "s/.* \([^ @]*\)@GLIBC_$version .*/  \1/p"; status=1
+       fi ;;
+  esac
+done
 # A 32-bit ARM build must load on every armhf board: ARMv7-A, VFPv3-D16, hard-float calls,
 # and no NEON.
 if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
@@ -35,5 +48,5 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   readelf -h "$lib" | grep -q "hard-float ABI" || { echo "not the hard-float ABI"; status=1; }
 fi
 
-[ $status -eq 0 ] && echo "$lib: exports $entry alone; needs $(echo $needed); fits its target"
+[ $status -eq 0 ] && echo "$lib: exports $entry alone; needs $(echo $needed), glibc $needs; fits its target"
 exit $status
