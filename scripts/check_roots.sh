@@ -16,6 +16,7 @@
 set -eu
 self=$(realpath "$0")
 cd "$(dirname "$0")/.."
+. scripts/render_checks.sh
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/hollowtide/roots
 mirror=http://deb.debian.org/debian
@@ -61,7 +62,7 @@ install_lilv() {
 # long each part took.
 make_root() {
   name=$1 root=$cache/$1
-  [ -f "$root.ready" ] && return 0
+  [ -f "$root/.made" ] && return 0
   rm -rf "$root"
   mkdir -p "$cache"
   started=$(date +%s)
@@ -76,15 +77,9 @@ make_root() {
   echo "=== root $name: apt installs lilv-utils (emulated)"
   in_sandbox install_lilv "$root" >>"$cache/$name.log" 2>&1 || { tail -n 20 "$cache/$name.log" >&2; return 1; }
   finished=$(date +%s)
-  touch "$root.ready"
+  touch "$root/.made"
   echo "root $name made in $((finished - started)) s: first stage $((unpacked - started)) s," \
     "second stage $((configured - unpacked)) s, lilv-utils $((finished - configured)) s"
-}
-
-# A WAV file's sample data: libsndfile stamps float files with the time of writing.
-sample_digest() {
-  offset=$(grep -obUa data "$1" | head -n 1 | cut -d: -f1)
-  tail -c +$((offset + 9)) "$1" | sha256sum | cut -d' ' -f1
 }
 
 # The renders that the roots' programs repeat, by lv2apply and by hollowtide-host:
@@ -98,10 +93,8 @@ lv2apply_render() {
 host_renders() {
   source=$1 rendered=$2 vst=$3 lv2=$4
   shift 4
-  for plugin in "vst $vst" "lv2 $lv2"; do
-    "$@" render "$source" "$rendered-${plugin%% *}.wav" --plugin "${plugin#* }" --bits float --tempo 131 \
-      --block 300 --set rate=1/8T --set shape=Swell --set "W1 Threshold=-9" --set phase=30 || return 1
-  done
+  render_float "$source" "$rendered-vst.wav" "$vst" "$@" || return 1
+  render_float "$source" "$rendered-lv2.wav" "$lv2" "$@" || return 1
   "$@" render "$source" "$rendered-preset.wav" --plugin "$vst" --bits float --preset "Triplet Stutter"
 }
 
@@ -113,7 +106,7 @@ check_in_root() {
   root=$out/root
   mkdir -p "$root"
   mount -t tmpfs -o mode=755 tmpfs "$root"
-  tar -C "$cache/$name" --exclude=./dev --exclude=./proc -c . | tar -C "$root" -x
+  tar -C "$cache/$name" --exclude=./dev --exclude=./proc --exclude=./.made -c . | tar -C "$root" -x
   mkdir -p "$root/dev" "$root/proc" "$root/check"
   mount --rbind /dev "$root/dev"
   mount -t proc proc "$root/proc"
