@@ -10,7 +10,11 @@
 #
 # The roots' programs run under qemu-user through a binfmt_misc of a private user namespace,
 # so that the machine's own emulator registrations stay as they are. Only setup (debootstrap's
-# second stage and apt) forks inside an emulated guest; the checked programs do not fork.
+# second stage and apt) forks inside an emulated guest, so that the root's own dpkg and apt
+# resolve the dependencies and run the maintainer scripts as on a board (the build
+# machine's dpkg --root would run them chrooted all the same, or, chrootless, on the build
+# machine itself); the checked programs do not fork. Each step in the namespace ends after
+# step_timeout, with everything it started, should an emulated guest hang.
 # Needs root (to map the namespace's users and make the device nodes) and Linux 6.7 or later
 # (for a binfmt_misc of its own); elsewhere the check is skipped with a message.
 set -eu
@@ -22,8 +26,7 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/hollowtide/roots
 mirror=http://deb.debian.org/debian
 version=$(sed -n 's/.*kVersion\(Major\|Minor\|Micro\) = \([0-9]*\);.*/\2/p' effect/version.h | paste -sd.)
 roots="trixie-armhf bullseye-arm64 bullseye-armhf"
-# Longer than any setup step takes on a loaded machine; a hung emulated guest then ends
-# the step instead of the run.
+# Far longer than any step takes on a loaded machine (under 3 minutes here).
 step_timeout=1800
 
 # Runs the script's step "$@" as root of a new user namespace that maps the machine's first

@@ -21,8 +21,7 @@ for preset in native arm64 armv7; do
   fi
 done
 
-# The Debian packages of the three targets, built and checked as users install them, also
-# on the board systems of Debian 11 and 13.
+# The Debian packages of the three targets, built and checked as users install them.
 echo "=== packages: build and check"
 if ! { sh scripts/package.sh && sh scripts/check_packages.sh && sh scripts/check_roots.sh; }; then
   failed="$failed packages"
