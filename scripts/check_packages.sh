@@ -33,8 +33,8 @@ emulator() {
     armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH=/usr/arm-linux-gnueabihf/lib" ;;
   esac
 }
-# The C library that the plug-ins need on every architecture (their libstdc++ and libgcc
-# are linked in): Debian 11's is 2.31.
+# The C library the plug-ins need on every architecture (their libstdc++ and libgcc are
+# linked in): glibc 2.29, older than Debian 11's.
 plugin_libc=2.29
 
 # The files a package must hold, and none other; the .fxp presets are the ones that the
