@@ -7,6 +7,7 @@
 # to the same bits as the build machine's release build in dist/.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/render_checks.sh
 
 architectures="amd64 arm64 armhf"
 version=$(sed -n 's/.*kVersion\(Major\|Minor\|Micro\) = \([0-9]*\);.*/\2/p' effect/version.h | paste -sd.)
@@ -118,22 +119,6 @@ check_lv2() {
     fail "lv2apply does not render through the packaged bundle: $(cat "$scratch/lv2apply.log")"
 }
 
-# A WAV file's sample data: libsndfile stamps float files with the time of writing.
-sample_digest() {
-  offset=$(grep -obUa data "$1" | head -n 1 | cut -d: -f1)
-  tail -c +$((offset + 9)) "$1" | sha256sum | cut -d' ' -f1
-}
-
-# The release build's demo loop at another tempo and block size, into float samples:
-# render_float OUT PLUGIN HOST...
-render_float() {
-  out=$1 plugin=$2
-  shift 2
-  "$@" render "$scratch/demo-dist/input.wav" "$out" --plugin "$plugin" --bits float \
-    --tempo 131 --block 300 --set rate=1/8T --set shape=Swell --set "W1 Threshold=-9" --set phase=30 \
-    >>"$scratch/renders.log" 2>&1
-}
-
 # The demo (three settings, 24-bit), a render of the release build's demo loop at another
 # tempo and block size into float samples, and one with a factory preset that the host
 # finds by its name among the installed ones, through one host and VST 2.x library.
@@ -141,7 +126,8 @@ render() {
   name=$1 plugin=$2
   shift 2
   "$@" demo "$scratch/demo-$name" --plugin "$plugin" >/dev/null || return 1
-  render_float "$scratch/render-$name.wav" "$plugin" "$@" || return 1
+  render_float "$scratch/demo-dist/input.wav" "$scratch/render-$name.wav" "$plugin" "$@" >>"$scratch/renders.log" 2>&1 ||
+    return 1
   "$@" render "$scratch/demo-dist/input.wav" "$scratch/preset-$name.wav" --plugin "$plugin" --bits float \
     --preset "Triplet Stutter" >>"$scratch/renders.log" 2>&1 || return 1
   for file in "$scratch/demo-$name"/*.wav "$scratch/render-$name.wav" "$scratch/preset-$name.wav"; do
@@ -183,8 +169,9 @@ check_renders() {
     fail "$architecture: the packaged plug-in's output differs from the build machine's release build"
   # The LV2 bundle from the same root, through lilv, gives the VST 2.x build's bits.
   # shellcheck disable=SC2046
-  render_float "$scratch/lv2-$architecture.wav" "$(realpath "$root/usr/lib/lv2/hollowtide.lv2")" \
-    $(emulator "$architecture") "$root/usr/bin/hollowtide-host" &&
+  render_float "$scratch/demo-dist/input.wav" "$scratch/lv2-$architecture.wav" \
+    "$(realpath "$root/usr/lib/lv2/hollowtide.lv2")" $(emulator "$architecture") "$root/usr/bin/hollowtide-host" \
+    >>"$scratch/renders.log" 2>&1 &&
     [ "$(sample_digest "$scratch/lv2-$architecture.wav")" = "$(sample_digest "$scratch/render-dist.wav")" ] ||
     fail "$architecture: the packaged LV2 bundle does not render the VST 2.x build's bits"
 }

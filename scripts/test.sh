@@ -23,7 +23,7 @@ done
 
 # The Debian packages of the three targets, built and checked as users install them.
 echo "=== packages: build and check"
-if ! { sh scripts/package.sh && sh scripts/check_packages.sh; }; then
+if ! { sh scripts/package.sh && sh scripts/check_packages.sh && sh scripts/check_roots.sh; }; then
   failed="$failed packages"
 fi
 
