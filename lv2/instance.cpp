@@ -2,6 +2,7 @@
 #include "lv2/instance.h"
 
 #include <bit>
+#include <cmath>
 
 #include <lv2/atom/atom.h>
 
@@ -17,6 +18,18 @@ void readTransport(void* host, rad::ProcessContext& context)
 
 LV2_URID uridOf(const LV2_URID_Map* map, const char* uri) { return map == nullptr ? 0 : map->map(map->handle, uri); }
 
+uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
+
+// A meter's reading in dB of a cell's value, within the meter's range (a NaN reads as its
+// top, an empty cell as its bottom or, as a reduction, its top).
+float decibelsOf(const rad::GainMeter& meter, float cell)
+{
+    const float gainDb = 20.0f / std::log(10.0f) * std::log(cell / meter.unity);
+    const float decibels = meter.asReduction ? -gainDb : gainDb;
+    if (!(decibels <= meter.maximumDb)) return meter.maximumDb;
+    return decibels < meter.minimumDb ? meter.minimumDb : decibels;
+}
+
 }  // namespace
 
 Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_URID_Map* map)
@@ -28,14 +41,33 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
       atomSequence(uridOf(map, LV2_ATOM__Sequence)),
       chunkKey(uridOf(map, kChunkKeyUri)),
       ports(layout.count, nullptr),
-      controlBits(static_cast<size_t>(plugin->numParameters())),
+      controlsSeen(static_cast<size_t>(plugin->numParameters())),
+      controlValues(controlsSeen.size()),
       spanInputs(static_cast<size_t>(plugin->numInputs), nullptr),
-      spanOutputs(static_cast<size_t>(plugin->numOutputs), nullptr)
+      spanOutputs(static_cast<size_t>(plugin->numOutputs), nullptr),
+      meterReadings(plugin->meters.size())
 {
     plugin->sampleRate.store(rate);
     plugin->prepared.store(false);
     plugin->hostHooks = rad::HostHooks{this, readTransport, nullptr, nullptr};
-    for (size_t i = 0; i < controlBits.size(); ++i) controlBits[i] = std::bit_cast<uint32_t>(plugin->params[i].defaultValue);
+    for (size_t i = 0; i < controlsSeen.size(); ++i) {
+        controlsSeen[i] = plugin->params[i].defaultValue;
+        controlValues[i] = &controlsSeen[i];
+    }
+    for (size_t m = 0; m < meterReadings.size(); ++m) {
+        const rad::GainMeter& meter = plugin->meters[m];
+        meterReadings[m] = {meter.cell, meter.unity, decibelsOf(meter, meter.unity)};
+    }
+}
+
+void Instance::connect(uint32_t port, void* data)
+{
+    if (port >= ports.size()) return;
+    ports[port] = data;
+    const uint32_t parameter = port - layout.firstParameter;
+    if (parameter < controlValues.size()) {
+        controlValues[parameter] = data != nullptr ? static_cast<const float*>(data) : &controlsSeen[parameter];
+    }
 }
 
 void Instance::run(uint32_t frames)
@@ -58,21 +90,25 @@ void Instance::run(uint32_t frames)
             });
     }
     processSpan(done, frames - done);
-    if (auto* latency = static_cast<float*>(ports[layout.latency])) *latency = static_cast<float>(plugin->latencySamples);
+    writeOutputs();
 }
 
 // Hosts hold their port values in every block; only a changed value is stored, as VST 2.x
 // hosts send only changes, so that a value set another way (a restored state) stays
-// until the host moves the control.
+// until the host moves the control. One pass over every port finds whether any moved.
 void Instance::applyControls()
 {
-    for (size_t i = 0; i < controlBits.size(); ++i) {
-        const auto* value = static_cast<const float*>(ports[layout.firstParameter + i]);
-        if (value == nullptr) continue;
-        const float plain = *value;
-        const auto bits = std::bit_cast<uint32_t>(plain);
-        if (bits == controlBits[i]) continue;
-        controlBits[i] = bits;
+    const size_t count = controlsSeen.size();
+    const float* const* values = controlValues.data();
+    const float* seen = controlsSeen.data();
+    uint32_t differences = 0;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < count; ++i) differences |= bitsOf(*values[i]) ^ bitsOf(seen[i]);
+    if (differences == 0) return;
+    for (size_t i = 0; i < count; ++i) {
+        const float plain = *values[i];
+        if (bitsOf(plain) == bitsOf(controlsSeen[i])) continue;
+        controlsSeen[i] = plain;
         plugin->setParameterPlain(static_cast<int32_t>(i), plain);
     }
 }
@@ -90,6 +126,21 @@ void Instance::processSpan(uint32_t start, uint32_t count)
     }
     plugin->processBlock(spanInputs.data(), spanOutputs.data(), static_cast<int32_t>(count));
     transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load());
+}
+
+// A meter's reading is worked out anew only when its cell has changed.
+void Instance::writeOutputs()
+{
+    if (auto* latency = static_cast<float*>(ports[layout.latency])) *latency = static_cast<float>(plugin->latencySamples);
+    for (size_t m = 0; m < meterReadings.size(); ++m) {
+        MeterReading& reading = meterReadings[m];
+        const float cell = *reading.cell;
+        if (bitsOf(cell) != bitsOf(reading.cellSeen)) {
+            reading.cellSeen = cell;
+            reading.decibels = decibelsOf(plugin->meters[m], cell);
+        }
+        if (auto* port = static_cast<float*>(ports[layout.firstMeter + m])) *port = reading.decibels;
+    }
 }
 
 }  // namespace lv2

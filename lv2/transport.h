@@ -32,6 +32,30 @@ struct TransportUrids {
     static TransportUrids map(const LV2_URID_Map& map);
 };
 
+// The time fields of a position, in the order of the field table in transport.cpp.
+enum PositionField : uint8_t { kBar, kBarBeat, kBeatUnit, kBeatsPerBar, kBeatsPerMinute, kFrame, kSpeed, kFieldCount };
+
+// The atom number types that hosts send the fields as; None for a property that is no
+// readable number.
+enum class NumberType : uint8_t { None, Double, Float, Long, Int };
+
+// Where the fields of the last position object lay: hosts send every position alike, so
+// that the next one whose property heads (key, context, size and type) are all the same
+// holds each field at the same place with the same type, and is read without a search.
+struct PositionShape {
+    static constexpr uint32_t kMaxProperties = 8;
+    struct Head {
+        uint64_t keyAndContext;
+        uint64_t sizeAndType;
+    };
+    uint32_t objectSize = 0;  // 0: no shape kept
+    uint32_t properties = 0;
+    uint32_t headOffsets[kMaxProperties] = {};  // from the object's start
+    Head heads[kMaxProperties] = {};
+    uint32_t valueOffsets[kFieldCount] = {};  // the body of each field's first value
+    NumberType types[kFieldCount] = {};
+};
+
 // Audio thread only. The atoms given lie whole, header and body, in readable memory; their
 // properties are read only where they lie whole inside them.
 struct Transport {
@@ -52,6 +76,21 @@ struct Transport {
     double beats = 0.0;  // in beat units from the song's start
     double frame = 0.0;
     double speed = 0.0;
+
+private:
+    // Finds the fields by walking the object, and keeps its shape when it has one.
+    void learnShape(const TransportUrids& urids, const LV2_Atom_Object& object);
+    bool hasShapeOf(const LV2_Atom_Object& object) const;
+    // The context's values that follow from the fields alone, worked out when a position
+    // has been taken rather than for every block.
+    void deriveContext();
+
+    PositionShape shape;
+    double quarterNotesPerBeat = 1.0;
+    double contextTempo = 120.0;
+    int32_t timeSigNumerator = 4;
+    int32_t timeSigDenominator = 4;
+    double meterSeen[2] = {0.0, 0.0};  // beatsPerBar and beatUnit behind the two above
 };
 
 }  // namespace lv2
