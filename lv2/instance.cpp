@@ -21,13 +21,13 @@ LV2_URID uridOf(const LV2_URID_Map* map, const char* uri) { return map == nullpt
 uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
 
 // A meter's reading in dB of a cell's value, within the meter's range (a NaN reads as its
-// top, an empty cell as its bottom or, as a reduction, its top).
+// top, an empty cell as its bottom or, as a reduction, its top; no reading is -0).
 float decibelsOf(const rad::GainMeter& meter, float cell)
 {
     const float gainDb = 20.0f / std::log(10.0f) * std::log(cell / meter.unity);
     const float decibels = meter.asReduction ? -gainDb : gainDb;
     if (!(decibels <= meter.maximumDb)) return meter.maximumDb;
-    return decibels < meter.minimumDb ? meter.minimumDb : decibels;
+    return decibels > meter.minimumDb ? decibels : meter.minimumDb;
 }
 
 }  // namespace
