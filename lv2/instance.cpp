@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <lv2/atom/atom.h>
 
@@ -22,12 +23,20 @@ uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
 
 // A meter's reading in dB of a cell's value, within the meter's range (a NaN reads as its
 // top, an empty cell as its bottom or, as a reduction, its top; no reading is -0).
-float decibelsOf(const rad::GainMeter& meter, float cell)
+float decibelsOf(const Instance::MeterReading& meter, float cell)
 {
-    const float gainDb = 20.0f / std::log(10.0f) * std::log(cell / meter.unity);
-    const float decibels = meter.asReduction ? -gainDb : gainDb;
+    const float decibels = meter.decibelsPerNeper * std::log(cell * meter.reciprocalUnity);
     if (!(decibels <= meter.maximumDb)) return meter.maximumDb;
     return decibels > meter.minimumDb ? decibels : meter.minimumDb;
+}
+
+Instance::MeterReading readingOf(const rad::GainMeter& meter)
+{
+    const float decibelsPerNeper = 20.0f / std::log(10.0f);
+    Instance::MeterReading reading = {meter.cell,       meter.asReduction ? -decibelsPerNeper : decibelsPerNeper,
+                                      1.0f / meter.unity, meter.minimumDb, meter.maximumDb, meter.unity, 0.0f};
+    reading.decibels = decibelsOf(reading, meter.unity);
+    return reading;
 }
 
 }  // namespace
@@ -43,9 +52,8 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
       ports(layout.count, nullptr),
       controlsSeen(static_cast<size_t>(plugin->numParameters())),
       controlValues(controlsSeen.size()),
-      spanInputs(static_cast<size_t>(plugin->numInputs), nullptr),
-      spanOutputs(static_cast<size_t>(plugin->numOutputs), nullptr),
-      meterReadings(plugin->meters.size())
+      blockAudio(static_cast<size_t>(plugin->numInputs + plugin->numOutputs), nullptr),
+      spanAudio(blockAudio.size(), nullptr)
 {
     plugin->sampleRate.store(rate);
     plugin->prepared.store(false);
@@ -54,16 +62,15 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
         controlsSeen[i] = plugin->params[i].defaultValue;
         controlValues[i] = &controlsSeen[i];
     }
-    for (size_t m = 0; m < meterReadings.size(); ++m) {
-        const rad::GainMeter& meter = plugin->meters[m];
-        meterReadings[m] = {meter.cell, meter.unity, decibelsOf(meter, meter.unity)};
-    }
+    for (const rad::GainMeter& meter : plugin->meters) meterReadings.push_back(readingOf(meter));
 }
 
 void Instance::connect(uint32_t port, void* data)
 {
     if (port >= ports.size()) return;
     ports[port] = data;
+    const uint32_t audio = port - layout.firstAudioInput;
+    if (audio < blockAudio.size()) blockAudio[audio] = static_cast<float*>(data);
     const uint32_t parameter = port - layout.firstParameter;
     if (parameter < controlValues.size()) {
         controlValues[parameter] = data != nullptr ? static_cast<const float*>(data) : &controlsSeen[parameter];
@@ -101,31 +108,39 @@ void Instance::applyControls()
     const size_t count = controlsSeen.size();
     const float* const* values = controlValues.data();
     const float* seen = controlsSeen.data();
-    uint32_t differences = 0;
-#pragma GCC unroll 4
-    for (size_t i = 0; i < count; ++i) differences |= bitsOf(*values[i]) ^ bitsOf(seen[i]);
+    // Four at a time in a vector: the values gathered into its lanes, compared with those
+    // seen in one instruction.
+    using FourBits = uint32_t __attribute__((vector_size(16)));
+    FourBits differing = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const FourBits now = {bitsOf(*values[i]), bitsOf(*values[i + 1]), bitsOf(*values[i + 2]), bitsOf(*values[i + 3])};
+        FourBits before;
+        std::memcpy(&before, seen + i, sizeof before);
+        differing |= now ^ before;
+    }
+    uint32_t differences = differing[0] | differing[1] | differing[2] | differing[3];
+    for (; i < count; ++i) differences |= bitsOf(*values[i]) ^ bitsOf(seen[i]);
     if (differences == 0) return;
-    for (size_t i = 0; i < count; ++i) {
-        const float plain = *values[i];
-        if (bitsOf(plain) == bitsOf(controlsSeen[i])) continue;
-        controlsSeen[i] = plain;
-        plugin->setParameterPlain(static_cast<int32_t>(i), plain);
+    for (size_t k = 0; k < count; ++k) {
+        const float plain = *values[k];
+        if (bitsOf(plain) == bitsOf(controlsSeen[k])) continue;
+        controlsSeen[k] = plain;
+        plugin->setParameterPlain(static_cast<int32_t>(k), plain);
     }
 }
 
+// A span from the block's start takes the buffers as connected.
 void Instance::processSpan(uint32_t start, uint32_t count)
 {
     if (count == 0) return;
-    for (size_t c = 0; c < spanInputs.size(); ++c) {
-        auto* buffer = static_cast<float*>(ports[layout.firstAudioInput + c]);
-        spanInputs[c] = buffer == nullptr ? nullptr : buffer + start;
+    float** audio = blockAudio.data();
+    if (start != 0) {
+        for (size_t c = 0; c < blockAudio.size(); ++c) spanAudio[c] = blockAudio[c] == nullptr ? nullptr : blockAudio[c] + start;
+        audio = spanAudio.data();
     }
-    for (size_t c = 0; c < spanOutputs.size(); ++c) {
-        auto* buffer = static_cast<float*>(ports[layout.firstAudioOutput + c]);
-        spanOutputs[c] = buffer == nullptr ? nullptr : buffer + start;
-    }
-    plugin->processBlock(spanInputs.data(), spanOutputs.data(), static_cast<int32_t>(count));
-    transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load());
+    plugin->processBlock(audio, audio + plugin->numInputs, static_cast<int32_t>(count));
+    transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load(std::memory_order_relaxed));
 }
 
 // A meter's reading is worked out anew only when its cell has changed.
@@ -137,7 +152,7 @@ void Instance::writeOutputs()
         const float cell = *reading.cell;
         if (bitsOf(cell) != bitsOf(reading.cellSeen)) {
             reading.cellSeen = cell;
-            reading.decibels = decibelsOf(plugin->meters[m], cell);
+            reading.decibels = decibelsOf(reading, cell);
         }
         if (auto* port = static_cast<float*>(ports[layout.firstMeter + m])) *port = reading.decibels;
     }

@@ -47,11 +47,18 @@ struct Instance {
     // while none is connected the value last taken itself, which then never changes.
     std::vector<float> controlsSeen;
     std::vector<const float*> controlValues;
-    std::vector<float*> spanInputs;
-    std::vector<float*> spanOutputs;
-    // Per meter, its cell, the cell's value behind the reading, and the reading in dB.
+    // The audio buffers as connected, inputs then outputs, and the same from a span's
+    // first frame on.
+    std::vector<float*> blockAudio;
+    std::vector<float*> spanAudio;
+    // Per meter, its cell and what turns the cell's value into the reading (from the
+    // meter's description), the cell's value behind the reading, and the reading in dB.
     struct MeterReading {
         const float* cell;
+        float decibelsPerNeper;  // negative for a reduction
+        float reciprocalUnity;
+        float minimumDb;
+        float maximumDb;
         float cellSeen;
         float decibels;
     };

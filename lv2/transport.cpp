@@ -33,15 +33,15 @@ NumberType numberTypeOf(const TransportUrids& urids, const LV2_Atom& atom)
     return NumberType::None;
 }
 
-// False, and value untouched, unless the body holds a finite number.
+// False, and value untouched, unless the body holds a finite number (every integer is).
 bool readNumber(NumberType type, const uint8_t* body, double& value)
 {
     double read = 0.0;
     switch (type) {
+    case NumberType::Long: value = bodyAt<int64_t>(body); return true;
+    case NumberType::Int: value = bodyAt<int32_t>(body); return true;
     case NumberType::Double: read = bodyAt<double>(body); break;
     case NumberType::Float: read = bodyAt<float>(body); break;
-    case NumberType::Long: read = bodyAt<int64_t>(body); break;
-    case NumberType::Int: read = bodyAt<int32_t>(body); break;
     case NumberType::None: return false;
     }
     if (!std::isfinite(read)) return false;
@@ -56,6 +56,16 @@ PositionShape::Head headAt(const uint8_t* bytes)
     PositionShape::Head head;
     std::memcpy(&head, bytes, sizeof head);
     return head;
+}
+
+// A head as one 16-byte vector, which ARM and x86 compare in one instruction.
+using HeadBits = uint64_t __attribute__((vector_size(16)));
+
+HeadBits headBitsAt(const void* bytes)
+{
+    HeadBits bits;
+    std::memcpy(&bits, bytes, sizeof bits);
+    return bits;
 }
 
 }  // namespace
@@ -127,12 +137,11 @@ bool Transport::hasShapeOf(const LV2_Atom_Object& object) const
 {
     if (object.atom.size != shape.objectSize) return false;
     const auto* start = reinterpret_cast<const uint8_t*>(&object);
-    uint64_t differences = 0;
+    HeadBits differences = {0, 0};
     for (uint32_t k = 0; k < shape.properties; ++k) {
-        const PositionShape::Head head = headAt(start + shape.headOffsets[k]);
-        differences |= (head.keyAndContext ^ shape.heads[k].keyAndContext) | (head.sizeAndType ^ shape.heads[k].sizeAndType);
+        differences |= headBitsAt(start + shape.headOffsets[k]) ^ headBitsAt(&shape.heads[k]);
     }
-    return differences == 0;
+    return (differences[0] | differences[1]) == 0;
 }
 
 void Transport::apply(const TransportUrids& urids, const LV2_Atom* event)
@@ -173,6 +182,10 @@ void Transport::apply(const TransportUrids& urids, const LV2_Atom* event)
 
 void Transport::deriveContext()
 {
+    if (beatUnit == derivedFrom[0] && beatsPerMinute == derivedFrom[1] && speed == derivedFrom[2]) return;
+    derivedFrom[0] = beatUnit;
+    derivedFrom[1] = beatsPerMinute;
+    derivedFrom[2] = speed;
     quarterNotesPerBeat = 4.0 / beatUnit;
     // A host that plays faster or slower moves through the music at that speed.
     contextTempo = beatsPerMinute * quarterNotesPerBeat * (speed > 0.0 ? speed : 1.0);

@@ -82,7 +82,7 @@ private:
     void learnShape(const TransportUrids& urids, const LV2_Atom_Object& object);
     bool hasShapeOf(const LV2_Atom_Object& object) const;
     // The context's values that follow from the fields alone, worked out when a position
-    // has been taken rather than for every block.
+    // has changed them rather than for every block.
     void deriveContext();
 
     PositionShape shape;
@@ -91,6 +91,7 @@ private:
     int32_t timeSigNumerator = 4;
     int32_t timeSigDenominator = 4;
     double meterSeen[2] = {0.0, 0.0};  // beatsPerBar and beatUnit behind the two above
+    double derivedFrom[3] = {0.0, 0.0, 0.0};  // beatUnit, beatsPerMinute and speed behind the values
 };
 
 }  // namespace lv2
