@@ -107,6 +107,7 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
     const auto* start = reinterpret_cast<const uint8_t*>(&object);
     bool found[kFieldCount] = {};
     std::fill(std::begin(shape.types), std::end(shape.types), NumberType::None);
+    std::fill(std::begin(shape.valueOffsets), std::end(shape.valueOffsets), 0u);
     uint32_t properties = 0;
     const uint32_t size = object.atom.size - sizeof(LV2_Atom_Object_Body);
     // A key's first value counts.
@@ -144,30 +145,53 @@ bool Transport::hasShapeOf(const LV2_Atom_Object& object) const
     return (differences[0] | differences[1]) == 0;
 }
 
+// The bits of the fields that stay while a host plays on, each its body's 4 or 8 bytes.
+void Transport::steadyBitsOf(const uint8_t* start, uint64_t (&bits)[kSteadyFields]) const
+{
+    for (uint32_t k = 0; k < kSteadyFields; ++k) {
+        const PositionField field = kSteadyFieldList[k];
+        const uint8_t* body = start + shape.valueOffsets[field];
+        const bool wide = shape.types[field] == NumberType::Double || shape.types[field] == NumberType::Long;
+        uint32_t low;
+        uint32_t high;
+        std::memcpy(&low, body, sizeof low);
+        std::memcpy(&high, body + (wide ? 4 : 0), sizeof high);
+        bits[k] = wide ? (uint64_t{high} << 32 | low) : low;
+    }
+}
+
 void Transport::apply(const TransportUrids& urids, const LV2_Atom* event)
 {
     if (!isPosition(urids, event)) return;
     const auto& object = *reinterpret_cast<const LV2_Atom_Object*>(event);
-    if (!hasShapeOf(object)) learnShape(urids, object);
     const auto* start = reinterpret_cast<const uint8_t*>(&object);
     const auto read = [&](PositionField field, double& value) {
         return readNumber(shape.types[field], start + shape.valueOffsets[field], value);
     };
-
-    known = true;
-    double value = 0.0;
-    if (read(kBeatUnit, value) && value > 0.0) {
-        beatUnit = value;
-        meterKnown = true;
+    // A position of the last one's shape whose steady fields hold the same bits as the
+    // last one's moves the transport to its place and changes nothing else: those fields
+    // would give the values they gave then.
+    uint64_t steady[kSteadyFields];
+    const bool shaped = hasShapeOf(object);
+    if (shaped) steadyBitsOf(start, steady);
+    if (!shaped || std::memcmp(steady, shape.steadyBits, sizeof steady) != 0) {
+        if (!shaped) learnShape(urids, object);
+        steadyBitsOf(start, shape.steadyBits);
+        known = true;
+        double value = 0.0;
+        if (read(kBeatUnit, value) && value > 0.0) {
+            beatUnit = value;
+            meterKnown = true;
+        }
+        if (read(kBeatsPerBar, value) && value > 0.0) {
+            beatsPerBar = value;
+            meterKnown = true;
+        }
+        if (read(kBeatsPerMinute, beatsPerMinute)) tempoKnown = true;
+        read(kSpeed, speed);
+        deriveContext();
     }
-    if (read(kBeatsPerBar, value) && value > 0.0) {
-        beatsPerBar = value;
-        meterKnown = true;
-    }
-    if (read(kBeatsPerMinute, beatsPerMinute)) tempoKnown = true;
     read(kFrame, frame);
-    read(kSpeed, speed);
-
     double bar = 0.0;
     double barBeat = 0.0;
     const bool hasBar = read(kBar, bar);
@@ -177,15 +201,10 @@ void Transport::apply(const TransportUrids& urids, const LV2_Atom* event)
         beats = bar * beatsPerBar + barBeat;
         beatKnown = true;
     }
-    deriveContext();
 }
 
 void Transport::deriveContext()
 {
-    if (beatUnit == derivedFrom[0] && beatsPerMinute == derivedFrom[1] && speed == derivedFrom[2]) return;
-    derivedFrom[0] = beatUnit;
-    derivedFrom[1] = beatsPerMinute;
-    derivedFrom[2] = speed;
     quarterNotesPerBeat = 4.0 / beatUnit;
     // A host that plays faster or slower moves through the music at that speed.
     contextTempo = beatsPerMinute * quarterNotesPerBeat * (speed > 0.0 ? speed : 1.0);

@@ -34,6 +34,9 @@ struct TransportUrids {
 
 // The time fields of a position, in the order of the field table in transport.cpp.
 enum PositionField : uint8_t { kBar, kBarBeat, kBeatUnit, kBeatsPerBar, kBeatsPerMinute, kFrame, kSpeed, kFieldCount };
+// The fields that a playing host leaves as they were from one position to the next.
+constexpr uint32_t kSteadyFields = 4;
+constexpr PositionField kSteadyFieldList[kSteadyFields] = {kBeatUnit, kBeatsPerBar, kBeatsPerMinute, kSpeed};
 
 // The atom number types that hosts send the fields as; None for a property that is no
 // readable number.
@@ -52,9 +55,13 @@ struct PositionShape {
     uint32_t properties = 0;
     uint32_t headOffsets[kMaxProperties] = {};  // from the object's start
     Head heads[kMaxProperties] = {};
-    uint32_t valueOffsets[kFieldCount] = {};  // the body of each field's first value
+    // The body of each field's first value; for a field the object lacks, its start.
+    uint32_t valueOffsets[kFieldCount] = {};
     NumberType types[kFieldCount] = {};
+    // The bits of the steady fields (kSteadyFieldList) in the last position taken.
+    uint64_t steadyBits[kSteadyFields] = {};
 };
+
 
 // Audio thread only. The atoms given lie whole, header and body, in readable memory; their
 // properties are read only where they lie whole inside them.
@@ -81,8 +88,9 @@ private:
     // Finds the fields by walking the object, and keeps its shape when it has one.
     void learnShape(const TransportUrids& urids, const LV2_Atom_Object& object);
     bool hasShapeOf(const LV2_Atom_Object& object) const;
-    // The context's values that follow from the fields alone, worked out when a position
-    // has changed them rather than for every block.
+    void steadyBitsOf(const uint8_t* start, uint64_t (&bits)[kSteadyFields]) const;
+    // The context's values that follow from the steady fields, worked out when a position
+    // may have changed them rather than for every block.
     void deriveContext();
 
     PositionShape shape;
@@ -91,7 +99,6 @@ private:
     int32_t timeSigNumerator = 4;
     int32_t timeSigDenominator = 4;
     double meterSeen[2] = {0.0, 0.0};  // beatsPerBar and beatUnit behind the two above
-    double derivedFrom[3] = {0.0, 0.0, 0.0};  // beatUnit, beatsPerMinute and speed behind the values
 };
 
 }  // namespace lv2
