@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <lv2/atom/atom.h>
 
@@ -21,19 +22,33 @@ LV2_URID uridOf(const LV2_URID_Map* map, const char* uri) { return map == nullpt
 
 uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
 
-// A meter's reading in dB of a cell's value, within the meter's range (a NaN reads as its
-// top, an empty cell as its bottom or, as a reduction, its top; no reading is -0).
+// The base-2 logarithm of a positive finite float to within 3e-5 (2e-4 dB): its exponent
+// and a polynomial fitted to the logarithm of its mantissa, exact at powers of two. A meter
+// needs no more, and libm's logarithm would cost more than the rest of a block's meters.
+float log2Of(float value)
+{
+    const uint32_t bits = bitsOf(value);
+    const auto exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
+    const float t = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
+    return exponent + t * (1.44182512f + t * (-0.708674935f + t * (0.415397767f + t * (-0.194390433f + t * 0.0458707517f))));
+}
+
+// A meter's reading in dB of a cell's value, within the meter's range: a cell that holds
+// no positive gain (0, or NaN) reads as the range's bottom or, as a reduction, its top; no
+// reading is -0.
 float decibelsOf(const Instance::MeterReading& meter, float cell)
 {
-    const float decibels = meter.decibelsPerNeper * std::log(cell * meter.reciprocalUnity);
+    const float gain = cell * meter.reciprocalUnity;
+    const float octaves = gain > 0.0f ? log2Of(gain) : -std::numeric_limits<float>::infinity();
+    const float decibels = meter.decibelsPerOctave * octaves;
     if (!(decibels <= meter.maximumDb)) return meter.maximumDb;
     return decibels > meter.minimumDb ? decibels : meter.minimumDb;
 }
 
 Instance::MeterReading readingOf(const rad::GainMeter& meter)
 {
-    const float decibelsPerNeper = 20.0f / std::log(10.0f);
-    Instance::MeterReading reading = {meter.cell,       meter.asReduction ? -decibelsPerNeper : decibelsPerNeper,
+    const float decibelsPerOctave = 20.0f * std::log10(2.0f);
+    Instance::MeterReading reading = {meter.cell,       meter.asReduction ? -decibelsPerOctave : decibelsPerOctave,
                                       1.0f / meter.unity, meter.minimumDb, meter.maximumDb, meter.unity, 0.0f};
     reading.decibels = decibelsOf(reading, meter.unity);
     return reading;
@@ -50,7 +65,7 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
       atomSequence(uridOf(map, LV2_ATOM__Sequence)),
       chunkKey(uridOf(map, kChunkKeyUri)),
       ports(layout.count, nullptr),
-      controlsSeen(static_cast<size_t>(plugin->numParameters())),
+      controlsSeen((static_cast<size_t>(plugin->numParameters()) + 3) & ~size_t{3}),
       controlValues(controlsSeen.size()),
       blockAudio(static_cast<size_t>(plugin->numInputs + plugin->numOutputs), nullptr),
       spanAudio(blockAudio.size(), nullptr)
@@ -59,7 +74,7 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
     plugin->prepared.store(false);
     plugin->hostHooks = rad::HostHooks{this, readTransport, nullptr, nullptr};
     for (size_t i = 0; i < controlsSeen.size(); ++i) {
-        controlsSeen[i] = plugin->params[i].defaultValue;
+        controlsSeen[i] = i < plugin->params.size() ? plugin->params[i].defaultValue : 0.0f;
         controlValues[i] = &controlsSeen[i];
     }
     for (const rad::GainMeter& meter : plugin->meters) meterReadings.push_back(readingOf(meter));
@@ -72,7 +87,7 @@ void Instance::connect(uint32_t port, void* data)
     const uint32_t audio = port - layout.firstAudioInput;
     if (audio < blockAudio.size()) blockAudio[audio] = static_cast<float*>(data);
     const uint32_t parameter = port - layout.firstParameter;
-    if (parameter < controlValues.size()) {
+    if (parameter < static_cast<uint32_t>(plugin->numParameters())) {
         controlValues[parameter] = data != nullptr ? static_cast<const float*>(data) : &controlsSeen[parameter];
     }
 }
@@ -108,25 +123,27 @@ void Instance::applyControls()
     const size_t count = controlsSeen.size();
     const float* const* values = controlValues.data();
     const float* seen = controlsSeen.data();
-    // Four at a time in a vector: the values gathered into its lanes, compared with those
-    // seen in one instruction.
+    // Four at a time in a vector (the ports are padded to a multiple of four): the values
+    // gathered into its lanes, compared with those seen in one instruction.
     using FourBits = uint32_t __attribute__((vector_size(16)));
     FourBits differing = {0, 0, 0, 0};
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (size_t i = 0; i < count; i += 4) {
         const FourBits now = {bitsOf(*values[i]), bitsOf(*values[i + 1]), bitsOf(*values[i + 2]), bitsOf(*values[i + 3])};
         FourBits before;
         std::memcpy(&before, seen + i, sizeof before);
         differing |= now ^ before;
     }
-    uint32_t differences = differing[0] | differing[1] | differing[2] | differing[3];
-    for (; i < count; ++i) differences |= bitsOf(*values[i]) ^ bitsOf(seen[i]);
-    if (differences == 0) return;
-    for (size_t k = 0; k < count; ++k) {
-        const float plain = *values[k];
-        if (bitsOf(plain) == bitsOf(controlsSeen[k])) continue;
-        controlsSeen[k] = plain;
-        plugin->setParameterPlain(static_cast<int32_t>(k), plain);
+    if ((differing[0] | differing[1] | differing[2] | differing[3]) != 0) takeChangedControls();
+}
+
+// Apart, so that the comparison above saves no registers for the calls made here.
+[[gnu::noinline]] void Instance::takeChangedControls()
+{
+    for (size_t i = 0; i < static_cast<size_t>(plugin->numParameters()); ++i) {
+        const float plain = *controlValues[i];
+        if (bitsOf(plain) == bitsOf(controlsSeen[i])) continue;
+        controlsSeen[i] = plain;
+        plugin->setParameterPlain(static_cast<int32_t>(i), plain);
     }
 }
 

@@ -44,7 +44,8 @@ struct Instance {
     std::vector<void*> ports;  // connected by the host, indexed like the Turtle's ports
     // Per parameter, the control value last taken, bit for bit, at first the default that
     // the Turtle announces; and where its port's value is read: the host's buffer, or
-    // while none is connected the value last taken itself, which then never changes.
+    // while none is connected the value last taken itself, which then never changes. Both
+    // padded to a multiple of four with entries of that kind that no port reaches.
     std::vector<float> controlsSeen;
     std::vector<const float*> controlValues;
     // The audio buffers as connected, inputs then outputs, and the same from a span's
@@ -55,7 +56,7 @@ struct Instance {
     // meter's description), the cell's value behind the reading, and the reading in dB.
     struct MeterReading {
         const float* cell;
-        float decibelsPerNeper;  // negative for a reduction
+        float decibelsPerOctave;  // negative for a reduction
         float reciprocalUnity;
         float minimumDb;
         float maximumDb;
@@ -67,6 +68,7 @@ struct Instance {
 
 private:
     void applyControls();
+    void takeChangedControls();
     void processSpan(uint32_t start, uint32_t count);
     void writeOutputs();
 };
