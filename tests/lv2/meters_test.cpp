@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct MeterCase {
     float reductionDb;
     float pumpDb;
 };
+
+void PrintTo(const MeterCase& meterCase, std::ostream* out) { *out << meterCase.name; }
 
 class Meters : public testing::TestWithParam<MeterCase> {};
 
