@@ -227,11 +227,11 @@ awk -v lspname="$(basename "$lsp")" -v zamname="$(basename "$zam")" -v ours="$(b
       row("VST 2.x library load, VSTPluginMain, effOpen, effClose, microseconds", vstOpen, "-", "-")
       row("LV2 instantiate through lilv, library load included, microseconds", load["ours-lv2 instantiate_us"],
           "<= " vstOpen, yes(load["ours-lv2 instantiate_us"] <= vstOpen))
-      row("  lilv reading the plug-in's Turtle once, before it, microseconds", load["ours-lv2 turtle_us"], "-", "-")
+      row("  lilv reading the Turtle of the plug-in once, before it, microseconds", load["ours-lv2 turtle_us"], "-", "-")
       row("heap taken by loading the library, VST 2.x, bytes", load["ours-vst2 heap_load"], "-", "-")
       row("heap taken by loading the library, LV2, bytes", load["ours-lv2 heap_load"], "-", "-")
       row("heap held by one instance, VST 2.x, bytes", load["ours-vst2 heap_instance"], "-", "-")
-      row("heap held by one instance, LV2, bytes", load["ours-lv2 heap_instance"], "= VST 2.x's or why", "why")
+      row("heap held by one instance, LV2, bytes", load["ours-lv2 heap_instance"], "= VST 2.x, or why", "why")
     }
     split("lsp-vst2 LSP-stereo-limiter zam-vst2 ZaMaximX2 x42-dpl-lv2 x42-dpl", peers, " ")
     for (p = 1; p <= 6; p += 2) {
