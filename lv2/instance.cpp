@@ -108,7 +108,7 @@ void Instance::run(uint32_t frames)
                                                                             : static_cast<uint32_t>(at);
                 processSpan(done, split - done);
                 done = split;
-                transport.apply(urids, &event.body);
+                transport.applyPosition(urids, *reinterpret_cast<const LV2_Atom_Object*>(&event.body));
             });
     }
     processSpan(done, frames - done);

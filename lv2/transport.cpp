@@ -91,13 +91,6 @@ TransportUrids TransportUrids::map(const LV2_URID_Map& map)
     return urids;
 }
 
-bool Transport::isPosition(const TransportUrids& urids, const LV2_Atom* event)
-{
-    if (event->type != urids.atomObject && event->type != urids.atomBlank) return false;
-    if (event->size < sizeof(LV2_Atom_Object_Body)) return false;
-    return reinterpret_cast<const LV2_Atom_Object*>(event)->body.otype == urids.position;
-}
-
 void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& object)
 {
     const LV2_URID keys[kFieldCount] = {urids.bar,         urids.barBeat,        urids.beatUnit, urids.beatsPerBar,
@@ -160,10 +153,8 @@ void Transport::steadyBitsOf(const uint8_t* start, uint64_t (&bits)[kSteadyField
     }
 }
 
-void Transport::apply(const TransportUrids& urids, const LV2_Atom* event)
+void Transport::applyPosition(const TransportUrids& urids, const LV2_Atom_Object& object)
 {
-    if (!isPosition(urids, event)) return;
-    const auto& object = *reinterpret_cast<const LV2_Atom_Object*>(event);
     const auto* start = reinterpret_cast<const uint8_t*>(&object);
     const auto read = [&](PositionField field, double& value) {
         return readNumber(shape.types[field], start + shape.valueOffsets[field], value);

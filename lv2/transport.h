@@ -66,9 +66,20 @@ struct PositionShape {
 // Audio thread only. The atoms given lie whole, header and body, in readable memory; their
 // properties are read only where they lie whole inside them.
 struct Transport {
-    static bool isPosition(const TransportUrids& urids, const LV2_Atom* event);
-    // Takes the fields of a time:Position object; those it lacks keep their values.
-    void apply(const TransportUrids& urids, const LV2_Atom* event);
+    static bool isPosition(const TransportUrids& urids, const LV2_Atom* event)
+    {
+        if (event->type != urids.atomObject && event->type != urids.atomBlank) return false;
+        if (event->size < sizeof(LV2_Atom_Object_Body)) return false;
+        return reinterpret_cast<const LV2_Atom_Object*>(event)->body.otype == urids.position;
+    }
+    // Takes the fields of a time:Position object; those it lacks keep their values. Any
+    // other atom is ignored.
+    void apply(const TransportUrids& urids, const LV2_Atom* event)
+    {
+        if (isPosition(urids, event)) applyPosition(urids, *reinterpret_cast<const LV2_Atom_Object*>(event));
+    }
+    // The same for an atom known to be a position.
+    void applyPosition(const TransportUrids& urids, const LV2_Atom_Object& object);
     void fill(rad::ProcessContext& context) const;
     // The host's position moves on by frames at its speed.
     void advance(int32_t frames, double sampleRate);
