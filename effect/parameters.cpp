@@ -90,4 +90,13 @@ HOLLOWTIDE::HOLLOWTIDE()
                                 pointDefaults[n - 1], comment.c_str()));
     }
     for (int32_t i = 0; i < hollowtide::kNumParams; ++i) valueCells[i] = paramValues[static_cast<size_t>(i)].get();
+
+    // The limiter's gain is its sum of envelopes times a scale; the sum is kLimiterSumWeight at
+    // unity gain.
+    meters.push_back({"gain_reduction", "W1 Reduction",
+                      "How far the limiter's gain lies below unity at the end of the block; it is worked out "
+                      "while W1 On crossfades the limiter out too",
+                      &chunk.limiter.sum27, hollowtide::kLimiterSumWeight, true, 0.0f, 60.0f});
+    meters.push_back({"pump_gain", "Pump Gain", "The pump's smoothed gain at the end of the block", &chunk.pumpGain,
+                      1.0f, false, -60.0f, 0.0f});
 }

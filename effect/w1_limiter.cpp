@@ -6,9 +6,6 @@
 namespace hollowtide {
 namespace {
 
-// Envelope values that sum27 adds up with the weights of the two cascaded sums: 27 × 38.
-constexpr double kSumWeight = 1026.0;
-
 template <int32_t N>
 void fill(float (&cells)[N], float value)
 {
@@ -39,7 +36,7 @@ void W1Limiter::configure(float thresholdDb, float ceilingDb, float releaseMs, d
     const double thresholdGain = std::pow(10.0, static_cast<double>(thresholdDb) * 0.05);
     const double ceilingGain = std::pow(10.0, static_cast<double>(ceilingDb) * 0.05);
     inputScale = static_cast<float>(1.0 / thresholdGain);
-    outputScale = static_cast<float>(ceilingGain / (thresholdGain * kSumWeight));
+    outputScale = static_cast<float>(ceilingGain / (thresholdGain * static_cast<double>(kLimiterSumWeight)));
     releaseCoef = static_cast<float>(std::pow(0.1, 1.0 / (sampleRate * (static_cast<double>(releaseMs) * 0.001))));
 }
 

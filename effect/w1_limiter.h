@@ -31,6 +31,9 @@ namespace hollowtide {
 
 constexpr int32_t kLimiterDelay = 64;
 constexpr int32_t kMaxChunk = 128;
+// Envelope values that sum27 adds up with the weights of the two cascaded sums: 27 × 38.
+// The limiter's gain is sum27 times outputScale.
+constexpr float kLimiterSumWeight = 1026.0f;
 
 struct W1Limiter {
     float inputScale;

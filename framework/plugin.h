@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/chunk_buffers.h"
+#include "framework/gain_meter.h"
 #include "framework/host_hooks.h"
 #include "framework/midi_event.h"
 #include "framework/param_info.h"
@@ -110,6 +111,9 @@ public:
     int32_t mpePitchBendRangeParam = -1;
     int32_t lockParam2 = -1;
     std::vector<uint8_t> paramLockGroups;
+    // The levels that hosts may show, fixed like the descriptor; their cells are the
+    // effect's own.
+    std::vector<GainMeter> meters;
     // The thread of the host's program requests only (the dispatcher's); never the audio
     // thread.
     int32_t currentProgram = 0;

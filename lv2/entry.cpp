@@ -36,8 +36,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
 
 void connectPort(LV2_Handle handle, uint32_t port, void* data)
 {
-    Instance& instance = instanceOf(handle);
-    if (port < instance.ports.size()) instance.ports[port] = data;
+    instanceOf(handle).connect(port, data);
 }
 
 void activate(LV2_Handle handle)

@@ -2,6 +2,9 @@
 #include "lv2/instance.h"
 
 #include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <lv2/atom/atom.h>
 
@@ -17,6 +20,40 @@ void readTransport(void* host, rad::ProcessContext& context)
 
 LV2_URID uridOf(const LV2_URID_Map* map, const char* uri) { return map == nullptr ? 0 : map->map(map->handle, uri); }
 
+uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
+
+// The base-2 logarithm of a positive finite float to within 3e-5 (2e-4 dB): its exponent
+// and a polynomial fitted to the logarithm of its mantissa, exact at powers of two. A meter
+// needs no more, and libm's logarithm would cost more than the rest of a block's meters.
+float log2Of(float value)
+{
+    const uint32_t bits = bitsOf(value);
+    const auto exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
+    const float t = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
+    return exponent + t * (1.44182512f + t * (-0.708674935f + t * (0.415397767f + t * (-0.194390433f + t * 0.0458707517f))));
+}
+
+// A meter's reading in dB of a cell's value, within the meter's range: a cell that holds
+// no positive gain (0, or NaN) reads as the range's bottom or, as a reduction, its top; no
+// reading is -0.
+float decibelsOf(const Instance::MeterReading& meter, float cell)
+{
+    const float gain = cell * meter.reciprocalUnity;
+    const float octaves = gain > 0.0f ? log2Of(gain) : -std::numeric_limits<float>::infinity();
+    const float decibels = meter.decibelsPerOctave * octaves;
+    if (!(decibels <= meter.maximumDb)) return meter.maximumDb;
+    return decibels > meter.minimumDb ? decibels : meter.minimumDb;
+}
+
+Instance::MeterReading readingOf(const rad::GainMeter& meter)
+{
+    const float decibelsPerOctave = 20.0f * std::log10(2.0f);
+    Instance::MeterReading reading = {meter.cell,       meter.asReduction ? -decibelsPerOctave : decibelsPerOctave,
+                                      1.0f / meter.unity, meter.minimumDb, meter.maximumDb, meter.unity, 0.0f};
+    reading.decibels = decibelsOf(reading, meter.unity);
+    return reading;
+}
+
 }  // namespace
 
 Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_URID_Map* map)
@@ -28,14 +65,31 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
       atomSequence(uridOf(map, LV2_ATOM__Sequence)),
       chunkKey(uridOf(map, kChunkKeyUri)),
       ports(layout.count, nullptr),
-      controlBits(static_cast<size_t>(plugin->numParameters())),
-      spanInputs(static_cast<size_t>(plugin->numInputs), nullptr),
-      spanOutputs(static_cast<size_t>(plugin->numOutputs), nullptr)
+      controlsSeen((static_cast<size_t>(plugin->numParameters()) + 3) & ~size_t{3}),
+      controlValues(controlsSeen.size()),
+      blockAudio(static_cast<size_t>(plugin->numInputs + plugin->numOutputs), nullptr),
+      spanAudio(blockAudio.size(), nullptr)
 {
     plugin->sampleRate.store(rate);
     plugin->prepared.store(false);
     plugin->hostHooks = rad::HostHooks{this, readTransport, nullptr, nullptr};
-    for (size_t i = 0; i < controlBits.size(); ++i) controlBits[i] = std::bit_cast<uint32_t>(plugin->params[i].defaultValue);
+    for (size_t i = 0; i < controlsSeen.size(); ++i) {
+        controlsSeen[i] = i < plugin->params.size() ? plugin->params[i].defaultValue : 0.0f;
+        controlValues[i] = &controlsSeen[i];
+    }
+    for (const rad::GainMeter& meter : plugin->meters) meterReadings.push_back(readingOf(meter));
+}
+
+void Instance::connect(uint32_t port, void* data)
+{
+    if (port >= ports.size()) return;
+    ports[port] = data;
+    const uint32_t audio = port - layout.firstAudioInput;
+    if (audio < blockAudio.size()) blockAudio[audio] = static_cast<float*>(data);
+    const uint32_t parameter = port - layout.firstParameter;
+    if (parameter < static_cast<uint32_t>(plugin->numParameters())) {
+        controlValues[parameter] = data != nullptr ? static_cast<const float*>(data) : &controlsSeen[parameter];
+    }
 }
 
 void Instance::run(uint32_t frames)
@@ -54,42 +108,71 @@ void Instance::run(uint32_t frames)
                                                                             : static_cast<uint32_t>(at);
                 processSpan(done, split - done);
                 done = split;
-                transport.apply(urids, &event.body);
+                transport.applyPosition(urids, *reinterpret_cast<const LV2_Atom_Object*>(&event.body));
             });
     }
     processSpan(done, frames - done);
-    if (auto* latency = static_cast<float*>(ports[layout.latency])) *latency = static_cast<float>(plugin->latencySamples);
+    writeOutputs();
 }
 
 // Hosts hold their port values in every block; only a changed value is stored, as VST 2.x
 // hosts send only changes, so that a value set another way (a restored state) stays
-// until the host moves the control.
+// until the host moves the control. One pass over every port finds whether any moved.
 void Instance::applyControls()
 {
-    for (size_t i = 0; i < controlBits.size(); ++i) {
-        const auto* value = static_cast<const float*>(ports[layout.firstParameter + i]);
-        if (value == nullptr) continue;
-        const float plain = *value;
-        const auto bits = std::bit_cast<uint32_t>(plain);
-        if (bits == controlBits[i]) continue;
-        controlBits[i] = bits;
+    const size_t count = controlsSeen.size();
+    const float* const* values = controlValues.data();
+    const float* seen = controlsSeen.data();
+    // Four at a time in a vector (the ports are padded to a multiple of four): the values
+    // gathered into its lanes, compared with those seen in one instruction.
+    using FourBits = uint32_t __attribute__((vector_size(16)));
+    FourBits differing = {0, 0, 0, 0};
+    for (size_t i = 0; i < count; i += 4) {
+        const FourBits now = {bitsOf(*values[i]), bitsOf(*values[i + 1]), bitsOf(*values[i + 2]), bitsOf(*values[i + 3])};
+        FourBits before;
+        std::memcpy(&before, seen + i, sizeof before);
+        differing |= now ^ before;
+    }
+    if ((differing[0] | differing[1] | differing[2] | differing[3]) != 0) takeChangedControls();
+}
+
+// Apart, so that the comparison above saves no registers for the calls made here.
+[[gnu::noinline]] void Instance::takeChangedControls()
+{
+    for (size_t i = 0; i < static_cast<size_t>(plugin->numParameters()); ++i) {
+        const float plain = *controlValues[i];
+        if (bitsOf(plain) == bitsOf(controlsSeen[i])) continue;
+        controlsSeen[i] = plain;
         plugin->setParameterPlain(static_cast<int32_t>(i), plain);
     }
 }
 
+// A span from the block's start takes the buffers as connected.
 void Instance::processSpan(uint32_t start, uint32_t count)
 {
     if (count == 0) return;
-    for (size_t c = 0; c < spanInputs.size(); ++c) {
-        auto* buffer = static_cast<float*>(ports[layout.firstAudioInput + c]);
-        spanInputs[c] = buffer == nullptr ? nullptr : buffer + start;
+    float** audio = blockAudio.data();
+    if (start != 0) {
+        for (size_t c = 0; c < blockAudio.size(); ++c) spanAudio[c] = blockAudio[c] == nullptr ? nullptr : blockAudio[c] + start;
+        audio = spanAudio.data();
     }
-    for (size_t c = 0; c < spanOutputs.size(); ++c) {
-        auto* buffer = static_cast<float*>(ports[layout.firstAudioOutput + c]);
-        spanOutputs[c] = buffer == nullptr ? nullptr : buffer + start;
+    plugin->processBlock(audio, audio + plugin->numInputs, static_cast<int32_t>(count));
+    transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load(std::memory_order_relaxed));
+}
+
+// A meter's reading is worked out anew only when its cell has changed.
+void Instance::writeOutputs()
+{
+    if (auto* latency = static_cast<float*>(ports[layout.latency])) *latency = static_cast<float>(plugin->latencySamples);
+    for (size_t m = 0; m < meterReadings.size(); ++m) {
+        MeterReading& reading = meterReadings[m];
+        const float cell = *reading.cell;
+        if (bitsOf(cell) != bitsOf(reading.cellSeen)) {
+            reading.cellSeen = cell;
+            reading.decibels = decibelsOf(reading, cell);
+        }
+        if (auto* port = static_cast<float*>(ports[layout.firstMeter + m])) *port = reading.decibels;
     }
-    plugin->processBlock(spanInputs.data(), spanOutputs.data(), static_cast<int32_t>(count));
-    transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load());
 }
 
 }  // namespace lv2

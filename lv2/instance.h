@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One LV2 plug-in instance: the plug-in object, the host's port buffers, the transport
-// that the host's time events describe, and the control values last seen on the ports.
+// that the host's time events describe, the control values last seen on the ports, and
+// the meters' readings.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,10 @@ struct Instance {
     // transport and saves no state.
     Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_URID_Map* map);
 
+    void connect(uint32_t port, void* data);
     // Control values that changed since the last call reach their parameters, then the
-    // block is processed in spans split at the host's time events.
+    // block is processed in spans split at the host's time events, then the outputs'
+    // values are written.
     void run(uint32_t frames);
 
     std::unique_ptr<rad::Plugin> plugin;
@@ -39,16 +42,35 @@ struct Instance {
     LV2_URID chunkKey;
 
     std::vector<void*> ports;  // connected by the host, indexed like the Turtle's ports
-    // Per parameter, the control value last taken, bit for bit; at first the default
-    // that the Turtle announces.
-    std::vector<uint32_t> controlBits;
-    std::vector<float*> spanInputs;
-    std::vector<float*> spanOutputs;
+    // Per parameter, the control value last taken, bit for bit, at first the default that
+    // the Turtle announces; and where its port's value is read: the host's buffer, or
+    // while none is connected the value last taken itself, which then never changes. Both
+    // padded to a multiple of four with entries of that kind that no port reaches.
+    std::vector<float> controlsSeen;
+    std::vector<const float*> controlValues;
+    // The audio buffers as connected, inputs then outputs, and the same from a span's
+    // first frame on.
+    std::vector<float*> blockAudio;
+    std::vector<float*> spanAudio;
+    // Per meter, its cell and what turns the cell's value into the reading (from the
+    // meter's description), the cell's value behind the reading, and the reading in dB.
+    struct MeterReading {
+        const float* cell;
+        float decibelsPerOctave;  // negative for a reduction
+        float reciprocalUnity;
+        float minimumDb;
+        float maximumDb;
+        float cellSeen;
+        float decibels;
+    };
+    std::vector<MeterReading> meterReadings;
     Transport transport;
 
 private:
     void applyControls();
+    void takeChangedControls();
     void processSpan(uint32_t start, uint32_t count);
+    void writeOutputs();
 };
 
 // The state extension: the same chunk bytes as the VST 2.x build saves.

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Measures the plug-in's cost and prints one table with every figure next to its goal:
 # microbenchmarks of the processing, whole plug-ins through the VST 2.x interface side by
-# side on one core, and instructions per frame on every target (callgrind on the build
-# machine, a qemu counting plug-in for the ARM targets). Not part of the tests.
+# side on one core, instructions per frame on every target (callgrind on the build
+# machine, a qemu counting plug-in for the ARM targets), the LV2 build beside the VST 2.x
+# build (instructions and time), and what loading, instantiating and one instance cost in
+# time and heap. Not part of the tests.
 set -eu
 cd "$(dirname "$0")/.."
 unset MAKEFLAGS MFLAGS MAKELEVEL
@@ -15,14 +17,15 @@ jobs=$(nproc)
 native=$(uname -m)
 for preset in native arm64 armv7; do
   cmake --preset "$preset" >/dev/null
-  targets="hollowtide hollowtide-floor hollowtide-transport-floor count-instructions"
-  [ "$preset" = native ] && targets="$targets hollowtide-host qemu-instruction-counter hollowtide_bench"
+  targets="hollowtide hollowtide_lv2 hollowtide-floor hollowtide-transport-floor count-instructions"
+  [ "$preset" = native ] && targets="$targets hollowtide-host qemu-instruction-counter hollowtide_bench load-figures time-formats"
   # shellcheck disable=SC2086
   cmake --build --preset "$preset" --parallel "$jobs" --target $targets >/dev/null
 done
 
 n=build/native
 ours=$n/hollowtide-$native.so
+bundle=$n/lv2/hollowtide.lv2
 floor=$n/bench/hollowtide-floor.so
 transportfloor=$n/bench/hollowtide-transport-floor.so
 lsp=/usr/lib/vst/lsp-plugins/limiter-stereo.so
@@ -73,19 +76,23 @@ $pinned $n/hollowtide-host bench "$floor" "$ours" --block 128 --rounds 31 --sign
   awk 'NR > 1 && $1 !~ /floor/ { print "signal", $3, $4, $5 }' >>"$results"
 
 # 3. Instructions per frame at 128-frame blocks.
+# count_native LIBRARY-OR-BUNDLE [SIGNAL [BLOCK]]
 count_native() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=measured_block \
-    $n/bench/count-instructions "$1" 128 "${2:-noise}" 48000 2>&1 |
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='measured_*' \
+    $n/bench/count-instructions "$1" "${3:-128}" "${2:-noise}" 48000 2>&1 |
     awk '/frames/ { f = $2 } /Collected/ { c = $4 } END { printf "%.1f\n", c / f }'
 }
-count_qemu() {
+# count_qemu_block BLOCK QEMU TREE LIBRARY-OR-BUNDLE [QEMU OPTIONS]
+count_qemu_block() {
+  block=$1; shift
   qemu=$1; shift
   tree=$1; shift
   library=$1; shift
   $qemu "$@" -plugin $n/bench/qemu-instruction-counter.so -d plugin "$tree/bench/count-instructions" \
-    "$library" 128 noise 48000 2>&1 |
+    "$library" "$block" noise 48000 2>&1 |
     awk '/^frames/ { f = $2 } /^instructions/ { c = $2 } END { printf "%.1f\n", c / f }'
 }
+count_qemu() { count_qemu_block 128 "$@"; }
 a64="qemu-aarch64 -L /usr/aarch64-linux-gnu"
 a32="qemu-arm -L /usr/arm-linux-gnueabihf"
 if command -v valgrind >/dev/null; then
@@ -101,6 +108,36 @@ for cpu in cortex-a15 cortex-a8; do
   echo "insn armv7-$cpu $(count_qemu "$a32" $t $t/hollowtide-armv7.so -cpu $cpu)" \
     "$(count_qemu "$a32" $t $t/bench/hollowtide-floor.so -cpu $cpu)" >>"$results"
 done
+
+# 4. The LV2 build beside the VST 2.x build, a time:Position in every block: instructions
+# per frame, and the time side by side in one process on the core of the timed runs above,
+# three times.
+for block in 1 32 128; do
+  if command -v valgrind >/dev/null; then
+    echo "lv2insn x86_64 $block $(count_native "$bundle" noise $block) $(count_native "$ours" noise $block)" >>"$results"
+  fi
+  t=build/arm64
+  echo "lv2insn arm64 $block $(count_qemu_block $block "$a64" $t $t/lv2/hollowtide.lv2)" \
+    "$(count_qemu_block $block "$a64" $t $t/hollowtide-arm64.so)" >>"$results"
+done
+for run in 1 2 3; do
+  $pinned $n/bench/time-formats "$ours" "$bundle" 11 64 128 512 | awk 'NR > 1 { print "lv2time", $1, $2, $3, $4 }' >>"$results"
+done
+
+# 5. Loading and instantiating, each in a fresh process, the median of five; the heap
+# that the library's load takes and one instance holds. Beside the peers from Debian.
+load_figures() {
+  for run in 1 2 3 4 5; do $n/bench/load-figures "$1" "$2"; done |
+    awk '{ for (i = 2; i < NF; i += 2) print $i, $(i + 1) }' | sort -k1,1 -k2,2n |
+    awk -v name="$3" '{ values[$1] = values[$1] " " $2; count[$1]++ }
+      END { for (key in values) { split(substr(values[key], 2), v, " "); print "load", name, key, v[int((count[key] + 1) / 2)] } }'
+}
+load_figures vst2 "$ours" ours-vst2 >>"$results"
+load_figures lv2 "$bundle" ours-lv2 >>"$results"
+if [ -f "$lsp" ]; then load_figures vst2 "$lsp" lsp-vst2 >>"$results"; fi
+if [ -f "$zam" ]; then load_figures vst2 "$zam" zam-vst2 >>"$results"; fi
+dpl=/usr/lib/lv2/dpl.lv2
+if [ -d "$dpl" ]; then load_figures lv2 "$dpl" x42-dpl-lv2 >>"$results"; else note "x42-plugins missing: no x42-dpl"; fi
 
 # The table.
 echo "HOLLOW TIDE cost, $(date -u '+%Y-%m-%d %H:%M UTC'), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), 48 kHz, pump playing, limiter at -12 dB"
@@ -166,6 +203,44 @@ awk -v lspname="$(basename "$lsp")" -v zamname="$(basename "$zam")" -v ours="$(b
       if (f[1] != "insn") continue
       goal = f[2] == "armv7-cortex-a8" ? 205 : (f[2] == "armv7-cortex-a15" ? 150 : (f[2] == "arm64" ? 65 : 60))
       row("instructions per frame, block 128, " f[2] " (floor " f[4] ")", f[3], "<= " goal, yes(f[3] <= goal))
+    }
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] != "lv2insn") continue
+      goal = f[2] != "arm64" ? "-" : (f[3] == 1 ? "<= 1.60" : (f[3] == 32 ? "<= 1.25" : "<= 1.10"))
+      limit = f[3] == 1 ? 1.6 : (f[3] == 32 ? 1.25 : 1.10)
+      row("LV2 / VST 2.x instructions per frame, block " f[3] ", " f[2] " (" f[4] " / " f[5] ")",
+          sprintf("%.3f", f[4] / f[5]), goal, goal == "-" ? "-" : yes(f[4] / f[5] <= limit))
+    }
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] != "lv2time") continue
+      row("LV2 / VST 2.x time, block " f[2] ", x86_64 (" f[4] " / " f[3] " ns per frame)", f[5],
+          f[2] == 128 ? "<= 1.10" : "-", f[2] == 128 ? yes(f[5] <= 1.10) : "-")
+    }
+    for (i = 1; i <= NR; ++i) {
+      split(line[i], f, " ")
+      if (f[1] == "load") load[f[2] " " f[3]] = f[4]
+    }
+    if ("ours-vst2 open_us" in load) {
+      vstOpen = load["ours-vst2 open_us"]
+      row("VST 2.x library load, VSTPluginMain, effOpen, effClose, microseconds", vstOpen, "-", "-")
+      row("LV2 instantiate through lilv, library load included, microseconds", load["ours-lv2 instantiate_us"],
+          "<= " vstOpen, yes(load["ours-lv2 instantiate_us"] <= vstOpen))
+      row("  lilv reading the Turtle of the plug-in once, before it, microseconds", load["ours-lv2 turtle_us"], "-", "-")
+      row("heap taken by loading the library, VST 2.x, bytes", load["ours-vst2 heap_load"], "-", "-")
+      row("heap taken by loading the library, LV2, bytes", load["ours-lv2 heap_load"], "-", "-")
+      row("heap held by one instance, VST 2.x, bytes", load["ours-vst2 heap_instance"], "-", "-")
+      row("heap held by one instance, LV2, bytes", load["ours-lv2 heap_instance"], "= VST 2.x, or why", "why")
+    }
+    split("lsp-vst2 LSP-stereo-limiter zam-vst2 ZaMaximX2 x42-dpl-lv2 x42-dpl", peers, " ")
+    for (p = 1; p <= 6; p += 2) {
+      key = peers[p]
+      if ((key " heap_load") in load) {
+        time = (key " open_us") in load ? load[key " open_us"] : load[key " instantiate_us"]
+        row("  " peers[p + 1] ": open or instantiate us, heap at load, heap per instance",
+            time " " load[key " heap_load"] " " load[key " heap_instance"], "-", "-")
+      }
     }
     for (i = 1; i <= NR; ++i) if (line[i] ~ /^note /) print "Note: " substr(line[i], 6)
   }' "$results"

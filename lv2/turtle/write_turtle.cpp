@@ -116,6 +116,20 @@ bool writeParameterPort(std::ostream& out, const rad::ParamInfo& info, uint32_t 
     return true;
 }
 
+// A meter as hosts draw one: an output the plug-in writes at the end of every block.
+void writeMeterPort(std::ostream& out, const rad::GainMeter& meter, uint32_t index)
+{
+    out << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << quoted(meter.id) << " ;\n"
+        << "        lv2:name " << quoted(meter.name) << " ;\n"
+        << "        rdfs:comment " << quoted(meter.comment) << " ;\n"
+        << "        lv2:default " << number(meter.asReduction ? meter.minimumDb : meter.maximumDb) << " ;\n"
+        << "        lv2:minimum " << number(meter.minimumDb) << " ;\n"
+        << "        lv2:maximum " << number(meter.maximumDb) << " ;\n"
+        << "        units:unit units:db ;\n";
+}
+
 // A stereo pair is left and right; other counts are numbered from 1.
 std::string channelTag(int channel, int channels, bool symbol)
 {
@@ -227,8 +241,12 @@ bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
         << "        lv2:designation lv2:control ;\n"
         << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        atom:bufferType atom:Sequence ;\n"
-        << "        atom:supports time:Position ;\n"
-        << "    ] .\n";
+        << "        atom:supports time:Position ;\n";
+    for (size_t m = 0; m < plugin.meters.size(); ++m) {
+        next();
+        writeMeterPort(out, plugin.meters[m], layout.firstMeter + static_cast<uint32_t>(m));
+    }
+    out << "    ] .\n";
     return written;
 }
 

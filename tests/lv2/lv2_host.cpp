@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/time/time.h>
@@ -116,6 +118,30 @@ Instance::Instance(const World& world, UridMap& map, double rate, bool withMap) 
     for (uint32_t i = 0; i < controls.size(); ++i) lilv_instance_connect_port(instance, firstParameter + i, &controls[i]);
     lilv_instance_connect_port(instance, latencyPort, &latencyValue);
     lilv_instance_connect_port(instance, controlPort, sequence.data());
+
+    LilvNode* controlClass = world.uri(LV2_CORE__ControlPort);
+    LilvNode* outputClass = world.uri(LV2_CORE__OutputPort);
+    std::vector<uint32_t> outputPorts;
+    for (uint32_t i = 0; i < lilv_plugin_get_num_ports(plugin); ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        if (i == latencyPort || !lilv_port_is_a(plugin, port, controlClass) || !lilv_port_is_a(plugin, port, outputClass)) {
+            continue;
+        }
+        outputs.emplace_back(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), NAN);
+        outputPorts.push_back(i);
+    }
+    lilv_node_free(outputClass);
+    lilv_node_free(controlClass);
+    for (size_t k = 0; k < outputs.size(); ++k) lilv_instance_connect_port(instance, outputPorts[k], &outputs[k].second);
+}
+
+float Instance::output(const char* symbol) const
+{
+    for (const auto& [name, value] : outputs) {
+        if (name == symbol) return value;
+    }
+    ADD_FAILURE() << "no control output " << symbol;
+    return NAN;
 }
 
 Instance::~Instance()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lilv/lilv.h>
@@ -81,6 +82,8 @@ public:
     void run(const float* left, const float* right, float* outLeft, float* outRight, uint32_t frames,
              const std::vector<TimedPosition>& events = {});
     float latency() const { return latencyValue; }
+    // The value that the last run left on the control output with this symbol (a meter).
+    float output(const char* symbol) const;
 
     // The state extension with a host-side store of the saved chunk.
     std::optional<std::vector<uint8_t>> saveState();
@@ -95,6 +98,8 @@ private:
     uint32_t controlPort = 0;
     std::vector<float> controls;
     float latencyValue = -1.0f;
+    // The control outputs but the latency, by symbol, each connected to a value of its own.
+    std::vector<std::pair<std::string, float>> outputs;
     std::vector<uint64_t> sequence = std::vector<uint64_t>(4096);
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -183,6 +184,36 @@ TEST_F(PortMetadata, AudioLatencyAndTransportPorts)
     EXPECT_EQ(text(lilv_nodes_get_first(types)), LV2_ATOM__Sequence);
     lilv_nodes_free(types);
     lilv_node_free(bufferType);
+}
+
+// Hosts keep connections and automation by index: the meters come after every port that
+// was there before them.
+TEST_F(PortMetadata, TheMetersAreControlOutputsInDecibelsAfterEveryOtherPort)
+{
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(layout.control, 28u);
+    const char* symbols[] = {"gain_reduction", "pump_gain"};
+    ASSERT_EQ(effect.meters.size(), std::size(symbols));
+    for (uint32_t m = 0; m < effect.meters.size(); ++m) {
+        const rad::GainMeter& meter = effect.meters[m];
+        SCOPED_TRACE(meter.id);
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 29 + m);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(text(lilv_port_get_symbol(plugin, port)), symbols[m]);
+        EXPECT_TRUE(isA(port, LV2_CORE__ControlPort) && isA(port, LV2_CORE__OutputPort));
+        EXPECT_EQ(unitOf(port), LV2_UNITS__db);
+        EXPECT_EQ(valueOf("http://www.w3.org/2000/01/rdf-schema#comment", port), meter.comment);
+        LilvNode* minimum = nullptr;
+        LilvNode* maximum = nullptr;
+        LilvNode* standard = nullptr;
+        lilv_port_get_range(plugin, port, &standard, &minimum, &maximum);
+        ASSERT_TRUE(minimum != nullptr && maximum != nullptr && standard != nullptr);
+        EXPECT_EQ(lilv_node_as_float(minimum), meter.minimumDb);
+        EXPECT_EQ(lilv_node_as_float(maximum), meter.maximumDb);
+        // At rest: no reduction, the pump at unity.
+        EXPECT_EQ(lilv_node_as_float(standard), 0.0f);
+        for (LilvNode* node : {minimum, maximum, standard}) lilv_node_free(node);
+    }
 }
 
 TEST_F(PortMetadata, EveryParameterIsAControlInputLikeItsDescriptor)

@@ -154,3 +154,64 @@ TEST_F(Lv2Transport, FieldsAPositionLacksKeepTheirValues)
 }
 
 }  // namespace
+
+// Hosts send every position alike; one read from the shape of the last must give what the
+// same position read on its own gives, whichever of its fields moved, and one of another
+// shape (other key order, another number type) must be read anew.
+TEST_F(Lv2Transport, APositionLikeTheLastIsReadAsOnItsOwn)
+{
+    struct Step {
+        const char* what;
+        int64_t frame;
+        float speed;
+        int64_t bar;
+        double barBeat;
+        int64_t beatUnit;
+        float beatsPerBar;
+        float beatsPerMinute;
+        bool tempoFirst = false;     // beatsPerMinute before speed
+        bool barBeatDouble = false;  // as a double, not a float
+    };
+    const Step steps[] = {
+        {"the first position", 0, 1.0f, 0, 0.0, 4, 4.0f, 120.0f},
+        {"playing on", 512, 1.0f, 0, 0.0625, 4, 4.0f, 120.0f},
+        {"into the next bar", 48000, 1.0f, 1, 0.0, 4, 4.0f, 120.0f},
+        {"a new tempo", 48512, 1.0f, 1, 0.5, 4, 4.0f, 90.0f},
+        {"stopped", 48512, 0.0f, 1, 0.5, 4, 4.0f, 90.0f},
+        {"a new meter", 49024, 1.0f, 1, 1.5, 8, 6.0f, 90.0f},
+        {"the keys in another order", 49536, 1.0f, 1, 2.0, 8, 6.0f, 90.0f, true},
+        {"a beat as a double", 50048, 1.0f, 2, 0.25, 8, 6.0f, 90.0f, true, true},
+        {"playing on again", 50560, 1.0f, 2, 0.75, 8, 6.0f, 90.0f, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ObjectBuilder builder(map, LV2_TIME__Position);
+        builder.longField(LV2_TIME__frame, step.frame);
+        if (step.tempoFirst) builder.floatField(LV2_TIME__beatsPerMinute, step.beatsPerMinute);
+        builder.floatField(LV2_TIME__speed, step.speed).longField(LV2_TIME__bar, step.bar);
+        if (step.barBeatDouble) {
+            builder.doubleField(LV2_TIME__barBeat, step.barBeat);
+        } else {
+            builder.floatField(LV2_TIME__barBeat, static_cast<float>(step.barBeat));
+        }
+        builder.longField(LV2_TIME__beatUnit, step.beatUnit).floatField(LV2_TIME__beatsPerBar, step.beatsPerBar);
+        if (!step.tempoFirst) builder.floatField(LV2_TIME__beatsPerMinute, step.beatsPerMinute);
+        const LV2_Atom* position = builder.atom();
+        transport.apply(urids, position);
+        lv2::Transport alone;
+        alone.apply(urids, position);
+
+        rad::ProcessContext context = filled();
+        rad::ProcessContext expected;
+        alone.fill(expected);
+        EXPECT_EQ(context.isPlaying, expected.isPlaying);
+        EXPECT_EQ(context.tempo, expected.tempo);
+        EXPECT_EQ(context.ppqPosition, expected.ppqPosition);
+        EXPECT_EQ(context.barStartPosition, expected.barStartPosition);
+        EXPECT_EQ(context.samplePosition, expected.samplePosition);
+        EXPECT_EQ(context.timeSigNumerator, expected.timeSigNumerator);
+        EXPECT_EQ(context.timeSigDenominator, expected.timeSigDenominator);
+        EXPECT_EQ(context.tempo, static_cast<double>(step.beatsPerMinute) * 4.0 / static_cast<double>(step.beatUnit)) << "read, not kept";
+        transport.advance(512, 48000.0);
+    }
+}

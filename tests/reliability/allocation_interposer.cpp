@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstddef>
 
+#include <malloc.h>
+
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> calls{0};
+std::atomic<long> held{0};
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -16,6 +19,7 @@ namespace reliability {
 bool heapCallsCounted() { return false; }
 void countHeapCalls(bool) {}
 long heapCallCount() { return 0; }
+long heapBytesHeld() { return 0; }
 }  // namespace reliability
 
 #else
@@ -24,16 +28,32 @@ namespace reliability {
 bool heapCallsCounted() { return true; }
 void countHeapCalls(bool on)
 {
-    if (on) calls.store(0);
+    if (on) {
+        calls.store(0);
+        held.store(0);
+    }
     counting.store(on);
 }
 long heapCallCount() { return calls.load(); }
+long heapBytesHeld() { return held.load(); }
 }  // namespace reliability
 
 namespace {
 void note()
 {
     if (counting.load(std::memory_order_relaxed)) calls.fetch_add(1, std::memory_order_relaxed);
+}
+// Memory that a counted call took (sign 1) or gave back (sign -1).
+void hold(void* memory, long sign)
+{
+    if (memory != nullptr && counting.load(std::memory_order_relaxed)) {
+        held.fetch_add(sign * static_cast<long>(malloc_usable_size(memory)), std::memory_order_relaxed);
+    }
+}
+void* taken(void* memory)
+{
+    hold(memory, 1);
+    return memory;
 }
 }  // namespace
 
@@ -49,37 +69,41 @@ void* __libc_memalign(size_t alignment, size_t size);
 void* malloc(size_t size)
 {
     note();
-    return __libc_malloc(size);
+    return taken(__libc_malloc(size));
 }
 
 void* calloc(size_t count, size_t size)
 {
     note();
-    return __libc_calloc(count, size);
+    return taken(__libc_calloc(count, size));
 }
 
 void* realloc(void* memory, size_t size)
 {
     note();
-    return __libc_realloc(memory, size);
+    const long before = memory != nullptr ? static_cast<long>(malloc_usable_size(memory)) : 0;
+    void* moved = __libc_realloc(memory, size);
+    if (moved != nullptr && counting.load(std::memory_order_relaxed)) held.fetch_sub(before, std::memory_order_relaxed);
+    return taken(moved);
 }
 
 void free(void* memory)
 {
     note();
+    hold(memory, -1);
     __libc_free(memory);
 }
 
 void* memalign(size_t alignment, size_t size)
 {
     note();
-    return __libc_memalign(alignment, size);
+    return taken(__libc_memalign(alignment, size));
 }
 
 void* aligned_alloc(size_t alignment, size_t size)
 {
     note();
-    return __libc_memalign(alignment, size);
+    return taken(__libc_memalign(alignment, size));
 }
 
 int posix_memalign(void** result, size_t alignment, size_t size)
@@ -87,7 +111,7 @@ int posix_memalign(void** result, size_t alignment, size_t size)
     note();
     void* memory = __libc_memalign(alignment, size);
     if (memory == nullptr) return ENOMEM;
-    *result = memory;
+    *result = taken(memory);
     return 0;
 }
 }

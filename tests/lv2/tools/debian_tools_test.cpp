@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -112,6 +113,15 @@ TEST(DebianTools, Lv2infoListsEveryPortAsDescribed)
     }
     EXPECT_EQ(ports.at(static_cast<int>(layout.latency)).at("Symbol"), std::vector<std::string>{"latency"});
     EXPECT_EQ(ports.at(static_cast<int>(layout.control)).at("Symbol"), std::vector<std::string>{"control"});
+    for (size_t m = 0; m < table.meters.size(); ++m) {
+        const rad::GainMeter& meter = table.meters[m];
+        const PortFields& port = ports.at(static_cast<int>(layout.firstMeter + m));
+        EXPECT_EQ(port.at("Symbol"), std::vector<std::string>{meter.id});
+        EXPECT_EQ(port.at("Minimum"), std::vector<std::string>{fixed(meter.minimumDb)});
+        EXPECT_EQ(port.at("Maximum"), std::vector<std::string>{fixed(meter.maximumDb)});
+        const std::vector<std::string>& types = port.at("Type");
+        EXPECT_NE(std::find(types.begin(), types.end(), core + "OutputPort"), types.end()) << meter.id;
+    }
 }
 
 constexpr int kFrames = 24000;
