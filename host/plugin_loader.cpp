@@ -24,8 +24,8 @@ constexpr unsigned kOwnMachine = EM_ARM;
 #error "unknown processor"
 #endif
 
-// Reads the ELF header itself, so that a library for another processor or a file that is
-// no library gets a clear message rather than the dynamic loader's.
+}  // namespace
+
 void checkElfHeader(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -46,8 +46,6 @@ void checkElfHeader(const std::string& path)
                         (sizeof(void*) == 8 ? "64" : "32") + "-bit");
     if (type != ET_DYN) throw LoadError(path + " is not a VST 2.x plug-in: not a shared library");
 }
-
-}  // namespace
 
 std::string machineName(unsigned machine)
 {

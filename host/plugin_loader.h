@@ -15,6 +15,11 @@ struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Reads the file's ELF header itself, so that a library for another processor or a file
+// that is no library gets a clear message rather than the dynamic loader's: throws Failure
+// when the file cannot be read, LoadError when it is no shared library for this processor.
+void checkElfHeader(const std::string& path);
+
 class PluginLibrary {
 public:
     using Entry = vst2::AEffect* (*)(vst2::HostCallback);
