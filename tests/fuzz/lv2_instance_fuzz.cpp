@@ -2,8 +2,9 @@
 // An LV2 host session replayed from the input, through the plug-in's lv2_descriptor: the
 // instance made with or without a URID map and at any sample rate, then control values,
 // runs of any length whose control port holds any bytes (the sequence's own size within
-// the buffer, everything inside it as the input says), activation, and state saved and
-// restored with any value and type. After every run the outputs are finite; AddressSanitizer
+// the buffer, everything inside it as the input says) or a time:Position sequence built
+// from the input, activation, and state saved and restored with any value and type or as
+// a chunk built in the plug-in's layout. After every run the outputs are finite; AddressSanitizer
 // stops any read outside the sequence's buffer, which is allocated at its exact size.
 //
 // The input is read in order, little-endian; what is missing at its end reads as zeros.
