@@ -100,27 +100,6 @@ std::string turtleState(FuzzedDataProvider& input)
     return turtle;
 }
 
-std::string programFile(FuzzedDataProvider& input)
-{
-    const std::vector<uint8_t> chunk = fuzzing::stateChunk(input);
-    std::vector<uint8_t> file = {'C', 'c', 'n', 'K'};
-    const auto bigEndian = [&file](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(value >> shift));
-    };
-    bigEndian(static_cast<uint32_t>(60 + chunk.size() - 8));
-    file.insert(file.end(), {'F', 'P', 'C', 'h'});
-    bigEndian(1);
-    bigEndian(0x4C763154);  // 'Lv1T'
-    bigEndian(input.ConsumeIntegral<uint32_t>());
-    bigEndian(input.ConsumeIntegral<uint32_t>());
-    std::vector<uint8_t> name = input.ConsumeBytes<uint8_t>(28);
-    name.resize(28);
-    file.insert(file.end(), name.begin(), name.end());
-    bigEndian(static_cast<uint32_t>(chunk.size()));
-    file.insert(file.end(), chunk.begin(), chunk.end());
-    return std::string(file.begin(), file.end());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -138,7 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bytes;
     if ((data[size - 1] & 0x80) == 0) bytes = input.ConsumeRemainingBytesAsString();
     else if (file.ends_with(".ttl")) bytes = turtleState(input);
-    else if (file.ends_with(".fxp")) bytes = programFile(input);
+    else if (file.ends_with(".fxp")) {
+        const std::vector<uint8_t> program = fuzzing::programFile(input);
+        bytes.assign(program.begin(), program.end());
+    }
     else {
         const std::vector<uint8_t> chunk = fuzzing::stateChunk(input);
         bytes.assign(chunk.begin(), chunk.end());

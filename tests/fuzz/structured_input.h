@@ -4,7 +4,7 @@
 // numbers, the ends of a range, NaN and infinities), and state chunks of HOLLOW TIDE's
 // layout ("MPCP", version, count, then per entry a length-prefixed id, the plain and the
 // normalized value, then the extra state's size and bytes) whose ids are the plug-in's own
-// and whose every field may lie.
+// and whose every field may lie, and program files that hold them.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -99,6 +99,47 @@ inline std::vector<uint8_t> stateChunk(FuzzedDataProvider& input)
     chunk.insert(chunk.end(), extra.begin(), extra.end());
     if (input.ConsumeIntegralInRange<int>(0, 15) == 0) chunk.resize(input.ConsumeIntegralInRange<size_t>(0, chunk.size()));
     return chunk;
+}
+
+inline void appendBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// A program file: 'CcnK', a size, 'FPCh' with a chunk of the plug-in's layout or 'FxCk'
+// with values, for HOLLOW TIDE's id or another, each field now and then a lie.
+inline std::vector<uint8_t> programFile(FuzzedDataProvider& input)
+{
+    const char* const kinds[] = {"FPCh", "FxCk", "FBCh", "FxBk", "Junk"};
+    const bool chunkKind = input.ConsumeBool();
+    const char* kind = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? input.PickValueInArray(kinds) : chunkKind ? "FPCh" : "FxCk";
+    std::vector<uint8_t> content;
+    const std::vector<uint8_t> chunk = chunkKind ? stateChunk(input) : std::vector<uint8_t>{};
+    const auto values = input.ConsumeIntegralInRange<uint32_t>(0, 40);
+    if (chunkKind) {
+        appendBigEndian(content, maybeLying(input, static_cast<uint32_t>(chunk.size())));
+        content.insert(content.end(), chunk.begin(), chunk.end());
+    } else {
+        for (uint32_t n = 0; n < values; ++n) {
+            const float value = static_cast<float>(interestingNumber(input, 0.0, 1.0));
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            appendBigEndian(content, bits);
+        }
+    }
+    std::vector<uint8_t> file = {'C', 'c', 'n', 'K'};
+    appendBigEndian(file, maybeLying(input, static_cast<uint32_t>(56 + content.size() - 8)));
+    file.insert(file.end(), kind, kind + 4);
+    appendBigEndian(file, 1);
+    appendBigEndian(file, input.ConsumeBool() ? 0x4C763154 : input.ConsumeIntegral<uint32_t>());  // 'Lv1T'
+    appendBigEndian(file, input.ConsumeIntegral<uint32_t>());
+    appendBigEndian(file, chunkKind ? input.ConsumeIntegral<uint32_t>() : maybeLying(input, values));
+    std::vector<uint8_t> name = input.ConsumeBytes<uint8_t>(28);
+    name.resize(28);
+    file.insert(file.end(), name.begin(), name.end());
+    file.insert(file.end(), content.begin(), content.end());
+    if (input.ConsumeIntegralInRange<int>(0, 15) == 0) file.resize(input.ConsumeIntegralInRange<size_t>(0, file.size()));
+    return file;
 }
 
 }  // namespace fuzzing
