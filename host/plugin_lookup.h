@@ -17,9 +17,9 @@ std::vector<std::string> vstFolders();
 // name, compared without regard to case with each library's file name (with or without
 // ".so") in the folders and their subfolders, then with the effect or product name that
 // each library for this processor reports, folder by folder: each library is asked in a
-// process of its own, and one that crashes, exits or takes more than 10 s there is named
-// on standard error and passed over. Throws Failure when two libraries of the first
-// folder that has the name answer to it. Nothing when no VST 2.x plug-in answers to it,
+// process of its own (plugin_scan.h), and one that crashes, exits or takes more than
+// kScanSeconds there is named on standard error and passed over. Throws Failure when two
+// libraries of the first folder that has the name answer to it. Nothing when no VST 2.x plug-in answers to it,
 // and for a folder or a URI: those are for the LV2 lookup.
 std::optional<std::string> findVstPlugin(const std::string& request);
 
