@@ -49,6 +49,9 @@ protected:
         if (host_testing::hostIsEmulated())
             GTEST_SKIP() << "the lookup forks a process per library, and a process forked under qemu-user can hang";
         LookupFolders::SetUp();
+        // An instrumented host's child ends by the library's own crash or exit, not by an
+        // AddressSanitizer report.
+        setenv("ASAN_OPTIONS", "handle_segv=0:detect_leaks=0", 1);
     }
 
     // The failing libraries in VST_PATH, each under its own name.
