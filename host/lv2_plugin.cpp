@@ -153,18 +153,16 @@ bool namesLv2Plugin(const std::string& plugin)
     });
 }
 
-std::optional<std::string> findLv2Plugin(const std::string& name)
+std::vector<std::string> findLv2Plugins(const std::string& name)
 {
     LilvWorld* world = lilv_world_new();
     loadSearchPath(world, searchPath());
-    std::optional<std::string> found;
+    std::vector<std::string> found;
     const LilvPlugins* all = lilv_world_get_all_plugins(world);
     LILV_FOREACH (plugins, i, all) {
         const LilvPlugin* plugin = lilv_plugins_get(all, i);
-        if (equalIgnoringCase(textOf(lilv_plugin_get_name(plugin)), name)) {
-            found = lilv_node_as_uri(lilv_plugin_get_uri(plugin));
-            break;
-        }
+        if (equalIgnoringCase(textOf(lilv_plugin_get_name(plugin)), name))
+            found.push_back(lilv_node_as_uri(lilv_plugin_get_uri(plugin)));
     }
     lilv_world_free(world);
     return found;

@@ -24,8 +24,8 @@ namespace host {
 // True when --plugin names an LV2 plug-in: a URI (scheme:...) or a bundle folder.
 bool namesLv2Plugin(const std::string& plugin);
 
-// The URI of the LV2 plug-in on the LV2 path whose name is name, in any case.
-std::optional<std::string> findLv2Plugin(const std::string& name);
+// The URIs of the LV2 plug-ins on the LV2 path whose name is name, in any case.
+std::vector<std::string> findLv2Plugins(const std::string& name);
 
 // The URIs a plug-in's events and state are written with, mapped to numbers and back.
 class UridMap {

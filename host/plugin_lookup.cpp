@@ -2,7 +2,6 @@
 #include "host/lv2_plugin.h"
 #include "host/plugin_lookup.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/effect_check.h"
 #include "host/case_insensitive.h"
 #include "host/failure.h"
-#include "host/plugin_loader.h"
-#include "host/plugin_text.h"
+#include "host/plugin_scan.h"
 
 namespace host {
 
@@ -39,82 +36,24 @@ bool looksLikeUri(const std::string& text)
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
-// Every library in the folders and their subfolders, folder by folder, sorted by path.
-std::vector<std::string> installedLibraries()
+// Every library in the folder and its subfolders, sorted by path.
+std::vector<std::string> librariesIn(const std::string& folder)
 {
-    std::vector<std::string> libraries;
-    for (const std::string& folder : vstFolders()) {
-        std::vector<std::string> found;
-        std::error_code error;
-        for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
-             !error && entry != end; entry.increment(error)) {
-            if (entry->path().extension() == ".so" && entry->is_regular_file(error)) found.push_back(entry->path());
-        }
-        std::sort(found.begin(), found.end());
-        libraries.insert(libraries.end(), found.begin(), found.end());
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().extension() == ".so" && entry->is_regular_file(error)) found.push_back(entry->path());
     }
-    return libraries;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
-intptr_t scanCallback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+std::string listed(const std::vector<std::string>& items)
 {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
-// Keeps what plug-ins print while they are asked their names off the terminal, as a host
-// that scans in a process of its own would.
-class SilencedOutput {
-public:
-    SilencedOutput()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-            saved[stream - 1] = fcntl(stream, F_DUPFD_CLOEXEC, 3);
-            if (nowhere >= 0) dup2(nowhere, stream);
-        }
-        if (nowhere >= 0) close(nowhere);
-    }
-    ~SilencedOutput()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-            if (saved[stream - 1] < 0) continue;
-            dup2(saved[stream - 1], stream);
-            close(saved[stream - 1]);
-        }
-    }
-    SilencedOutput(const SilencedOutput&) = delete;
-    SilencedOutput& operator=(const SilencedOutput&) = delete;
-
-private:
-    int saved[2] = {-1, -1};
-};
-
-// Whether the library's effect reports name as its effect or product name; never for a
-// library that is no VST 2.x plug-in for this processor.
-bool answersTo(const std::string& path, const std::string& name)
-{
-    const SilencedOutput silence;
-    try {
-        const PluginLibrary library(path);
-        LoadedEffect effect(library.entry(), &scanCallback);
-        if (effect.get() == nullptr) return false;
-        checkEffectRecord(*effect.get(), path);
-        effect.dispatch(vst2::effOpen);
-        for (const auto& [opcode, longest] : {std::pair{vst2::effGetEffectName, vst2::kVstMaxEffectNameLen},
-                                              std::pair{vst2::effGetProductString, vst2::kVstMaxProductStrLen}}) {
-            const int32_t request = opcode;
-            const std::string reported =
-                askText([&](void* buffer) { effect.dispatch(request, 0, 0, buffer); }, static_cast<size_t>(longest));
-            if (!reported.empty() && equalIgnoringCase(reported, name)) return true;
-        }
-        return false;
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::string list;
+    for (const std::string& item : items) list += (list.empty() ? "" : ", ") + item;
+    return list;
 }
 
 std::string ownFolder()
@@ -126,12 +65,7 @@ std::string ownFolder()
     return path.substr(0, path.rfind('/') + 1);
 }
 
-std::string folderList()
-{
-    std::string list;
-    for (const std::string& folder : vstFolders()) list += (list.empty() ? "" : ", ") + folder;
-    return list;
-}
+std::string folderList() { return listed(vstFolders()); }
 
 }  // namespace
 
@@ -161,13 +95,36 @@ std::optional<std::string> findVstPlugin(const std::string& request)
     std::error_code error;
     if (fs::is_directory(request, error) || looksLikeUri(request)) return std::nullopt;
     if (request.find('/') != std::string::npos || fs::exists(request, error)) return request;
-    const std::vector<std::string> libraries = installedLibraries();
-    for (const std::string& library : libraries) {
-        const fs::path path(library);
-        if (equalIgnoringCase(path.filename(), request) || equalIgnoringCase(path.stem(), request)) return library;
+    std::vector<std::vector<std::string>> folders;
+    for (const std::string& folder : vstFolders()) folders.push_back(librariesIn(folder));
+    for (const std::vector<std::string>& libraries : folders)
+        for (const std::string& library : libraries) {
+            const fs::path path(library);
+            if (equalIgnoringCase(path.filename(), request) || equalIgnoringCase(path.stem(), request)) return library;
+        }
+    // An earlier folder's plug-in hides a later one's of the same name; two in one folder
+    // leave the choice to the user.
+    for (const std::vector<std::string>& libraries : folders) {
+        std::vector<std::string> distinct;
+        for (const std::string& library : libraries)
+            if (std::none_of(distinct.begin(), distinct.end(),
+                             [&](const std::string& seen) { return fs::equivalent(seen, library, error); }))
+                distinct.push_back(library);
+        const std::vector<ScannedLibrary> scanned = scanLibraries(distinct);
+        std::vector<std::string> answering;
+        for (size_t i = 0; i < distinct.size(); ++i) {
+            if (!scanned[i].failure.empty())
+                std::fprintf(stderr, "hollowtide-host: skipped %s: %s\n", distinct[i].c_str(), scanned[i].failure.c_str());
+            if (std::any_of(scanned[i].names.begin(), scanned[i].names.end(), [&](const std::string& reported) {
+                    return !reported.empty() && equalIgnoringCase(reported, request);
+                }))
+                answering.push_back(distinct[i]);
+        }
+        if (answering.size() > 1)
+            throw Failure(kExitUsage, "the name '" + request + "' is ambiguous: " + listed(answering) +
+                                          " answer to it; name the library's path");
+        if (!answering.empty()) return answering.front();
     }
-    for (const std::string& library : libraries)
-        if (answersTo(library, request)) return library;
     return std::nullopt;
 }
 
@@ -176,7 +133,11 @@ std::string locatePlugin(const std::string& request)
     if (!request.empty()) {
         if (namesLv2Plugin(request)) return request;
         if (const std::optional<std::string> found = findVstPlugin(request)) return *found;
-        if (const std::optional<std::string> uri = findLv2Plugin(request)) return *uri;
+        const std::vector<std::string> uris = findLv2Plugins(request);
+        if (uris.size() > 1)
+            throw Failure(kExitUsage, "the name '" + request + "' is ambiguous: the LV2 plug-ins " + listed(uris) +
+                                          " have it; name the URI");
+        if (!uris.empty()) return uris.front();
         throw Failure(kExitFailed, "no plug-in named '" + request + "' in " + folderList());
     }
     const std::string beside = ownFolder();

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "host/failure.h"
 
@@ -71,7 +72,10 @@ std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
         // The first frame at or after the beat, on the transport's own arithmetic.
         const double secondsPerBeat = 60.0 / transport.tempo;
         const double exact = (beat - transport.startBeat) * secondsPerBeat * sampleRate;
-        const int64_t frame = exact <= 0.0 ? 0 : static_cast<int64_t>(std::ceil(exact - 1e-6));
+        // A beat past any frame that a file can hold never comes.
+        const int64_t frame = exact <= 0.0             ? 0
+                              : !(exact < 0x1p62)      ? std::numeric_limits<int64_t>::max()
+                                                       : static_cast<int64_t>(std::ceil(exact - 1e-6));
         timed.push_back({beat, {frame, [&plugin, setting, outOfRange] { warn(plugin.set(setting.parameter, setting.value, outOfRange)); }}});
     }
     std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -2,8 +2,9 @@
 // An LV2 host session replayed from the input, through the plug-in's lv2_descriptor: the
 // instance made with or without a URID map and at any sample rate, then control values,
 // runs of any length whose control port holds any bytes (the sequence's own size within
-// the buffer, everything inside it as the input says), activation, and state saved and
-// restored with any value and type. After every run the outputs are finite; AddressSanitizer
+// the buffer, everything inside it as the input says) or a time:Position sequence built
+// from the input, activation, and state saved and restored with any value and type or as
+// a chunk built in the plug-in's layout. After every run the outputs are finite; AddressSanitizer
 // stops any read outside the sequence's buffer, which is allocated at its exact size.
 //
 // The input is read in order, little-endian; what is missing at its end reads as zeros.
@@ -13,21 +14,26 @@
 //   0 control:  u8 parameter, f32 value
 //   1 run:      u16 frames (modulo 4097), u8 audio (low 2 bits: sine times an f32 gain,
 //               16 f32 samples repeated, silence; bit 7: in place), u8 control port (0:
-//               as before, 1: disconnected, else a new sequence: u16 words (modulo 512),
-//               u32 claimed size (cut to the words), one word for its type, then the words)
+//               as before, 1: disconnected, 2: a new sequence of words: u16 words (modulo
+//               512), u32 claimed size (cut to the words), one word for its type, then the
+//               words; else a new sequence built from a block, see positionSequence)
 //   2 save:     the state saved through the state interface
-//   3 restore:  u8 value (0: the saved one, 1: the saved one with one u16-placed byte
-//               changed to a u8, 2: u16 length and that many bytes, 3: none), one word
-//               for its type; a restored unchanged save saves again to the same bytes
+//   3 restore:  u8 value (modulo 5; 0: the saved one, 1: the saved one with one u16-placed
+//               byte changed to a u8, 2: u16 length and that many bytes, 3: none), one word
+//               for its type; 4: a chunk of the plug-in's layout built from a block
+//               (tests/fuzz/structured_input.h), of type atom:Chunk. A restored unchanged
+//               save saves again to the same bytes
 //   4 activate: u8 (even: activate, odd: deactivate)
 // A word is a u8 token: 0, a u32 follows; 1, a u8 follows (a size); 2 to 17, the URID of
-// that entry of kUris; else 0.
+// that entry of kUris; else 0. A block is a u16 length and that many bytes, read through
+// FuzzedDataProvider.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,16 +46,17 @@
 
 #include "effect/hollowtide.h"
 #include "lv2/ports.h"
+#include "tests/fuzz/lv2_atoms.h"
+#include "tests/fuzz/structured_input.h"
 
 namespace {
 
+using fuzzing::kUriCount;
+using fuzzing::UridMap;
+using fuzzing::uridOf;
+
 constexpr uint32_t kLongestRun = 4096;
 
-const char* const kUris[] = {LV2_ATOM__Sequence,    LV2_ATOM__Object,   LV2_ATOM__Blank,       LV2_TIME__Position,
-                             LV2_ATOM__Double,      LV2_ATOM__Float,    LV2_ATOM__Int,         LV2_ATOM__Long,
-                             LV2_TIME__bar,         LV2_TIME__barBeat,  LV2_TIME__beatUnit,    LV2_TIME__beatsPerBar,
-                             LV2_TIME__beatsPerMinute, LV2_TIME__frame, LV2_TIME__speed,       LV2_ATOM__Chunk};
-constexpr uint32_t kUriCount = sizeof kUris / sizeof kUris[0];
 
 class Input {
 public:
@@ -66,30 +73,18 @@ public:
         return value;
     }
 
+    std::vector<uint8_t> takeBlock()
+    {
+        const size_t length = std::min<size_t>(take<uint16_t>(), left);
+        std::vector<uint8_t> block(next, next + length);
+        next += length;
+        left -= length;
+        return block;
+    }
+
 private:
     const uint8_t* next;
     size_t left;
-};
-
-// The URIs of kUris map to 1 to 16 in order, the plug-in's own key after them.
-class UridMap {
-public:
-    UridMap() : map{this, mapUri}
-    {
-        for (const char* uri : kUris) uris.emplace_back(uri);
-    }
-    LV2_URID_Map map;
-
-private:
-    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& self = *static_cast<UridMap*>(handle);
-        const auto found = std::find(self.uris.begin(), self.uris.end(), uri);
-        if (found != self.uris.end()) return static_cast<LV2_URID>(found - self.uris.begin() + 1);
-        self.uris.emplace_back(uri);
-        return static_cast<LV2_URID>(self.uris.size());
-    }
-    std::vector<std::string> uris;
 };
 
 uint32_t word(Input& input)
@@ -188,7 +183,8 @@ private:
         switch (input.take<uint8_t>()) {
         case 0: break;
         case 1: descriptor->connect_port(handle, layout.control, nullptr); break;
-        default: descriptor->connect_port(handle, layout.control, newSequence()); break;
+        case 2: descriptor->connect_port(handle, layout.control, newSequence()); break;
+        default: descriptor->connect_port(handle, layout.control, builtSequence(frames)); break;
         }
         descriptor->run(handle, frames);
         const float* outputs[] = {inPlace ? left.data() : outLeft.data(), inPlace ? right.data() : outRight.data()};
@@ -237,21 +233,36 @@ private:
         return sequence.get();
     }
 
+    void* builtSequence(uint32_t frames)
+    {
+        const std::vector<uint8_t> block = input.takeBlock();
+        FuzzedDataProvider blockInput(block.data(), block.size());
+        const std::vector<uint8_t> built = fuzzing::positionSequence(blockInput, frames);
+        sequence = std::make_unique<uint8_t[]>(built.size());
+        std::copy(built.begin(), built.end(), sequence.get());
+        return sequence.get();
+    }
+
     void restore()
     {
         Retrieved retrieved;
-        const auto source = input.take<uint8_t>() % 4;
+        const auto source = input.take<uint8_t>() % 5;
         std::vector<uint8_t> value = saved.chunk;
         if (source == 1 && !value.empty()) value[input.take<uint16_t>() % value.size()] = input.take<uint8_t>();
         if (source == 2) {
             value.resize(input.take<uint16_t>());
             for (uint8_t& byte : value) byte = input.take<uint8_t>();
         }
+        if (source == 4) {
+            const std::vector<uint8_t> block = input.takeBlock();
+            FuzzedDataProvider blockInput(block.data(), block.size());
+            value = fuzzing::stateChunk(blockInput);
+        }
         retrieved.present = source != 3;
         retrieved.size = value.size();
         retrieved.value = std::make_unique<uint8_t[]>(value.size());
         std::copy(value.begin(), value.end(), retrieved.value.get());
-        retrieved.type = word(input);
+        retrieved.type = source == 4 ? uridOf(LV2_ATOM__Chunk) : word(input);
         const LV2_State_Status status = state->restore(handle, retrieve, &retrieved, 0, nullptr);
         if (source == 0 && status == LV2_STATE_SUCCESS) {
             const std::vector<uint8_t> restored = saved.chunk;

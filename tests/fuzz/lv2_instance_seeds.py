@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Writes the seed corpus of fuzz_lv2_instance (tests/fuzz/corpus/lv2_instance/) in the
 input format that lv2_instance_fuzz.cpp describes: sessions with well-formed time:Position
-sequences, state saved and restored, and sequences whose events and properties lie."""
+sequences, state saved and restored, sequences whose events and properties lie, and
+sequences and chunks built from blocks of bytes."""
 import os
 import random
 import struct
@@ -70,13 +71,30 @@ SEEDS = {
 }
 
 
+def block(data):
+    return struct.pack("<H", len(data)) + data
+
+
+def built_seeds(generator):
+    """Runs whose sequences, and restores whose chunks, are built from blocks of bytes."""
+    def noise(count):
+        return bytes(generator.randrange(256) for _ in range(count))
+    return {
+        "built_positions_48k": b"\x05" + b"".join(b"\1" + struct.pack("<HB", 512, 2) + b"\3" + block(noise(160))
+                                                  for _ in range(3)),
+        "built_state_48k": b"\x05" + b"".join(b"\3\4" + block(noise(200)) for _ in range(2))
+        + b"\1" + struct.pack("<HB", 256, 2) + b"\0",
+    }
+
+
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "lv2_instance")
     os.makedirs(folder, exist_ok=True)
-    for name, data in SEEDS.items():
+    generator = random.Random(13)
+    built = built_seeds(random.Random(17))
+    for name, data in list(SEEDS.items()) + list(built.items()):
         with open(os.path.join(folder, name), "wb") as seed:
             seed.write(data)
-    generator = random.Random(13)
     for n in range(1, 3):
         with open(os.path.join(folder, "random_bytes_%d" % n), "wb") as seed:
             seed.write(bytes(generator.randrange(256) for _ in range(600)))

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A host session replayed from the input: dispatcher requests with any opcode, index and
 // value (against buffers of the documented sizes), parameter writes, time info of any
-// content, and blocks of any length and samples. After every block the output is finite,
+// content, state chunks built in the plug-in's layout (tests/fuzz/structured_input.h),
+// and blocks of any length and samples. After every block the output is finite,
 // and where the limiter is fully on and settled no sample passes its ceiling.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -15,32 +16,23 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_checks.h"
+#include "tests/fuzz/structured_input.h"
 
 namespace {
 
 constexpr int32_t kLongestBlock = 4096;
-
-double anyDouble(FuzzedDataProvider& input)
-{
-    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: return input.ConsumeFloatingPoint<double>();
-    case 1: return input.ConsumeFloatingPointInRange<double>(-1000.0, 1000.0);
-    case 2: return input.ConsumeProbability<double>() * 300.0;
-    default: return 0.0;
-    }
-}
 
 void randomTime(FuzzedDataProvider& input, reliability::HostState& host)
 {
     host.hasTransport = input.ConsumeBool();
     vst2::VstTimeInfo& time = host.time;
     time.flags = input.ConsumeIntegral<int32_t>();
-    time.ppqPos = anyDouble(input);
-    time.tempo = anyDouble(input);
-    time.barStartPos = anyDouble(input);
-    time.cycleStartPos = anyDouble(input);
-    time.cycleEndPos = anyDouble(input);
-    time.samplePos = anyDouble(input);
+    time.ppqPos = fuzzing::interestingNumber(input);
+    time.tempo = fuzzing::interestingNumber(input);
+    time.barStartPos = fuzzing::interestingNumber(input);
+    time.cycleStartPos = fuzzing::interestingNumber(input);
+    time.cycleEndPos = fuzzing::interestingNumber(input);
+    time.samplePos = fuzzing::interestingNumber(input);
     time.timeSigNumerator = input.ConsumeIntegral<int32_t>();
     time.timeSigDenominator = input.ConsumeIntegral<int32_t>();
 }
@@ -109,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint64_t frame = 0;
     std::vector<float> left(kLongestBlock), right(kLongestBlock);
     while (input.remaining_bytes() > 0) {
-        switch (input.ConsumeIntegralInRange<int>(0, 4)) {
+        switch (input.ConsumeIntegralInRange<int>(0, 5)) {
         case 0:
             request(input, session, rate);
             watch.refresh(session, frame, rate);
@@ -124,6 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3:
             session.dispatch(vst2::effMainsChanged, 0, input.ConsumeBool() ? 1 : 0);
             break;
+        case 4: {
+            // A project's state, loaded as hosts load it.
+            std::vector<uint8_t> chunk = fuzzing::stateChunk(input);
+            session.dispatch(vst2::effSetChunk, input.ConsumeBool() ? 1 : 0, static_cast<intptr_t>(chunk.size()), chunk.data());
+            watch.refresh(session, frame, rate);
+            break;
+        }
         default: {
             const auto frames = input.ConsumeIntegralInRange<int32_t>(1, kLongestBlock);
             const bool loud = input.ConsumeBool();

@@ -36,7 +36,11 @@ set(HOSTILE_PLUGINS
   "hours_of_latency|HOSTILE_LATENCY=1<<30"
   "latency_after_first_block|HOSTILE_LATENCY_AFTER_FIRST_BLOCK=1<<30"
   "no_process_replacing|HOSTILE_NO_PROCESS_REPLACING"
-  "overlong_names|HOSTILE_OVERLONG_NAMES")
+  "overlong_names|HOSTILE_OVERLONG_NAMES"
+  "crash_on_load|HOSTILE_CRASH_ON_LOAD"
+  "hang_in_entry|HOSTILE_HANG_IN_ENTRY"
+  "exit_in_entry|HOSTILE_EXIT_IN_ENTRY"
+  "junk_output|HOSTILE_JUNK_OUTPUT")
 foreach(plugin IN LISTS HOSTILE_PLUGINS)
   string(REPLACE "|" ";" fields "${plugin}")
   list(GET fields 0 name)
@@ -111,7 +115,7 @@ add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_too
 add_test(NAME ReadmeExamples
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(ReadmeExamples PROPERTIES
-  ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
+  ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>;NAME_LOOKUPS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
   LABELS plugin_folders)
 
 add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)

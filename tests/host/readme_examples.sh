@@ -12,7 +12,9 @@
 # gives its exit status. Any other example must succeed. CTest starts this on the build
 # machine; HOST_RUN and AUDIO_TOOL name the programs (with their emulator), LIBRARY the
 # plug-in library that was built with the host. Examples with an LV2 plug-in of Debian's
-# (an http:// URI) run only where DEBIAN_PLUGINS is 1: those are built for the build machine.
+# (an http:// URI) run only where DEBIAN_PLUGINS is 1: those are built for the build machine;
+# those that look a plug-in up by a quoted name, only where NAME_LOOKUPS is 1: the lookup
+# asks each library in a forked process, which the emulator must not make.
 #   readme_examples.sh README
 set -uf
 readme=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -65,6 +67,14 @@ for example in $examples; do
     *"--plugin http://"*)
       if [ "${DEBIAN_PLUGINS:-0}" != 1 ]; then
         echo "skipped (Debian's plug-in is for the build machine): \$ $command"
+        IFS=$newline
+        continue
+      fi ;;
+  esac
+  case "$command" in
+    *'--plugin "'*)
+      if [ "${NAME_LOOKUPS:-0}" != 1 ]; then
+        echo "skipped (a lookup by name forks, and a process forked under qemu-user can hang): \$ $command"
         IFS=$newline
         continue
       fi ;;

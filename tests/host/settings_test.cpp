@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--set", "depth=100", "--set", "ceiling=-12"},
                        "hollowtide-host: parameter 'depth': \"130\" is outside 0 to 100 %; set to 100\n"
                        "hollowtide-host: parameter 'ceiling': \"-20 dB\" is outside -12 to 0 dB; set to -12\n"},
+        SameRenderCase{"AtABeatPastEveryFrame", {"--set", "depth=40", "--at", "1e300", "depth=100"}, {"--set", "depth=40"}, ""},
         SameRenderCase{"NormalizedClamped", {"--clamp", "--set-normalized", "depth=1.5"}, {"--set", "depth=100"},
                        "hollowtide-host: parameter 'depth': \"1.5\" is outside 0 to 1; set to 1\n"}),
     host_testing::CaseName());
