@@ -48,7 +48,11 @@ SerdStatus noteError(void* handle, const SerdError* error)
     char message[256];
     va_list args;
     va_copy(args, *error->args);
+    // serd's own format string, which comes with its arguments.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::vsnprintf(message, sizeof message, error->fmt, args);
+#pragma GCC diagnostic pop
     va_end(args);
     size_t length = std::strlen(message);
     while (length > 0 && (message[length - 1] == '\n' || message[length - 1] == ' ')) --length;

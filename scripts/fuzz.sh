@@ -6,10 +6,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
-# fuzz_lv2_state_files is built but not run here yet: lilv crashes on a state file cut off
-# after its type (its seed cut_after_a_type), which the host does not yet keep from lilv.
 targets="set_chunk string_to_parameter tool_requests session lv2_instance lv2_transport program_file host_settings
-state_files"
+state_files lv2_state_files"
 for target in $targets; do
   work="build/fuzz/corpus/$target"
   mkdir -p "$work"
