@@ -58,6 +58,18 @@ extern const FrameLoops frameLoops;
 // Whether this processor can run the fused loops.
 bool hostHasFusedMultiplyAdd();
 #endif
+// On 32-bit ARM, loops for processors with NEON: without VFPv4 and with it.
+#if defined(__arm__)
+#define HOLLOWTIDE_NEON_FRAME_LOOPS 1
+namespace neon {
+extern const FrameLoops frameLoops;
+}
+namespace neon_vfpv4 {
+extern const FrameLoops frameLoops;
+}
+// Whether this processor has NEON.
+bool hostHasNeon();
+#endif
 
 // The loops for this processor, chosen once, when the library loads.
 const FrameLoops& hostFrameLoops();
