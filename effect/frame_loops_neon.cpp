@@ -13,6 +13,7 @@
 #define FRAME_LOOPS_FUSED_INSTRUCTION 0
 #define FRAME_LOOPS_FLOOR_INSTRUCTION 0
 #define FRAME_LOOPS_NEON 1
+#define FRAME_LOOPS_FRAMES_FROM baseline
 #define FRAME_LOOPS_VARIANT neon
 #define FRAME_LOOPS_NAME "neon"
 #include "effect/frame_loops.inc"

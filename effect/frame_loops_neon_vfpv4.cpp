@@ -11,6 +11,7 @@
 #define FRAME_LOOPS_FUSED_INSTRUCTION 1
 #define FRAME_LOOPS_FLOOR_INSTRUCTION 0
 #define FRAME_LOOPS_NEON 1
+#define FRAME_LOOPS_FRAMES_FROM fused
 #define FRAME_LOOPS_VARIANT neon_vfpv4
 #define FRAME_LOOPS_NAME "neon-vfpv4"
 #include "effect/frame_loops.inc"
