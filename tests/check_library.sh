@@ -54,7 +54,8 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   outside=$("$objdump" -d --no-show-raw-insn -C "$lib" | awk -F '\t' '
     /^[0-9a-f]+ <.*>:$/ { function_name = $0; next }
     $2 !~ /^v/ { next }
-    function_name ~ /<(float |void |bool |int )?hollowtide::neon(_vfpv4)?::/ || function_name ~ /<__gnu_Unwind_(Save|Restore)_VFP_D_16_to_31>/ { next }
+    function_name ~ /<(float |void |bool |int )?hollowtide::neon(_vfpv4)?::/ { next }
+    function_name ~ /<__gnu_Unwind_(Save|Restore)_VFP_D_16_to_31>/ { next }
     $3 ~ /(^|[^a-z0-9_])(q[0-9]+|d(1[6-9]|2[0-9]|3[01]))([^0-9]|$)/ ||
     $2 ~ /^v(ld|st)[1-4]\./ ||
     ($2 !~ /^vcvt/ && $2 ~ /\.(i8|i16|i32|i64|s8|s16|s32|u8|u16|u32|u64|p8)$/) ||
