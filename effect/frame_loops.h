@@ -48,15 +48,34 @@ struct FrameLoops {
 #if defined(__x86_64__) || defined(__arm__)
 #define HOLLOWTIDE_FUSED_FRAME_LOOPS 1
 #endif
+// The frame-by-frame entry of a build (FrameLoops::effectFrames). The NEON builds share
+// the VFP ones': frame by frame NEON has nothing to add, and its wider register file costs
+// short blocks a few instructions (as measured).
+using EffectFrames = void(ChunkState& state, const PumpBlock& pump, const float* inLeft, const float* inRight,
+                          float* outLeft, float* outRight, int32_t first, int32_t count);
 namespace baseline {
 extern const FrameLoops frameLoops;
+EffectFrames effectFrames;
 }
 #ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
 namespace fused {
 extern const FrameLoops frameLoops;
+EffectFrames effectFrames;
 }
 // Whether this processor can run the fused loops.
 bool hostHasFusedMultiplyAdd();
+#endif
+// On 32-bit ARM, loops for processors with NEON: without VFPv4 and with it.
+#if defined(__arm__)
+#define HOLLOWTIDE_NEON_FRAME_LOOPS 1
+namespace neon {
+extern const FrameLoops frameLoops;
+}
+namespace neon_vfpv4 {
+extern const FrameLoops frameLoops;
+}
+// Whether this processor has NEON.
+bool hostHasNeon();
 #endif
 
 // The loops for this processor, chosen once, when the library loads.

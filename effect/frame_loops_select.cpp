@@ -19,14 +19,31 @@ bool hostHasFusedMultiplyAdd()
 }
 #endif
 
-const FrameLoops& hostFrameLoops()
+#ifdef HOLLOWTIDE_NEON_FRAME_LOOPS
+bool hostHasNeon()
 {
+    return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0;
+}
+#endif
+
+namespace {
+const FrameLoops& chooseFrameLoops()
+{
+#ifdef HOLLOWTIDE_NEON_FRAME_LOOPS
+    if (hostHasNeon()) return hostHasFusedMultiplyAdd() ? neon_vfpv4::frameLoops : neon::frameLoops;
+#endif
 #ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
-    static const FrameLoops& chosen = hostHasFusedMultiplyAdd() ? fused::frameLoops : baseline::frameLoops;
-    return chosen;
+    return hostHasFusedMultiplyAdd() ? fused::frameLoops : baseline::frameLoops;
 #else
     return baseline::frameLoops;
 #endif
+}
+}  // namespace
+
+const FrameLoops& hostFrameLoops()
+{
+    static const FrameLoops& chosen = chooseFrameLoops();
+    return chosen;
 }
 
 namespace {

@@ -35,8 +35,12 @@ for version in $versions; do
        fi ;;
   esac
 done
-# A 32-bit ARM build must load on every armhf board: ARMv7-A, VFPv3-D16, hard-float calls,
-# and no NEON.
+# A 32-bit ARM build must load and run on every armhf board: ARMv7-A, VFPv3-D16, hard-float
+# calls, and no NEON in what every processor runs. The frame loops built for NEON (namespaces
+# hollowtide::neon and hollowtide::neon_vfpv4) run only where the loader's hardware
+# capabilities name it, so NEON instructions and the registers d16 to d31 may appear in them
+# alone, and in the C++ runtime's unwinder routines that save and restore those registers
+# (called only for frames that use them). The objdump for ARM is the third argument.
 if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   attributes=$(readelf -A "$lib")
   for wanted in "Tag_CPU_arch: v7" "Tag_FP_arch: VFPv3-D16" "Tag_ABI_VFP_args: VFP registers"; do
@@ -46,6 +50,20 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
     echo "uses Advanced SIMD, which not every armhf board has"; status=1
   fi
   readelf -h "$lib" | grep -q "hard-float ABI" || { echo "not the hard-float ABI"; status=1; }
+  objdump=${3:?the objdump for ARM}
+  outside=$("$objdump" -d --no-show-raw-insn -C "$lib" | awk -F '\t' '
+    /^[0-9a-f]+ <.*>:$/ { function_name = $0; next }
+    $2 !~ /^v/ { next }
+    function_name ~ /<(float |void |bool |int )?hollowtide::neon(_vfpv4)?::/ { next }
+    function_name ~ /<__gnu_Unwind_(Save|Restore)_VFP_D_16_to_31>/ { next }
+    $3 ~ /(^|[^a-z0-9_])(q[0-9]+|d(1[6-9]|2[0-9]|3[01]))([^0-9]|$)/ ||
+    $2 ~ /^v(ld|st)[1-4]\./ ||
+    ($2 !~ /^vcvt/ && $2 ~ /\.(i8|i16|i32|i64|s8|s16|s32|u8|u16|u32|u64|p8)$/) ||
+    ($2 ~ /\.f32$/ && $2 !~ /^vcvt/ && $3 ~ /^d/) ||
+    ($2 ~ /^vcvt\.(f32\.[su]32|[su]32\.f32)$/ && $3 ~ /^d/) { print "  " function_name " " $2 " " $3 }')
+  if [ -n "$outside" ]; then
+    echo "NEON or d16 to d31 outside the NEON frame loops:"; echo "$outside" | head -n 20; status=1
+  fi
 fi
 
 [ $status -eq 0 ] && echo "$lib: exports $entry alone; needs $(echo $needed), glibc $needs; fits its target"

@@ -28,13 +28,19 @@ inline std::vector<float> noise(size_t frames, float peak, uint32_t seed)
     return out;
 }
 
-// The loops that this processor can run: the baseline ones always, and the fused ones where
-// they exist and the processor has the instructions.
+// The loops that this processor can run: the baseline ones always, and the fused and NEON
+// ones where they exist and the processor has the instructions.
 inline std::vector<const hollowtide::FrameLoops*> runnableLoops()
 {
     std::vector<const hollowtide::FrameLoops*> loops = {&hollowtide::baseline::frameLoops};
 #ifdef HOLLOWTIDE_FUSED_FRAME_LOOPS
     if (hollowtide::hostHasFusedMultiplyAdd()) loops.push_back(&hollowtide::fused::frameLoops);
+#endif
+#ifdef HOLLOWTIDE_NEON_FRAME_LOOPS
+    if (hollowtide::hostHasNeon()) loops.push_back(&hollowtide::neon::frameLoops);
+    if (hollowtide::hostHasNeon() && hollowtide::hostHasFusedMultiplyAdd()) {
+        loops.push_back(&hollowtide::neon_vfpv4::frameLoops);
+    }
 #endif
     return loops;
 }
