@@ -15,7 +15,7 @@ namespace {
 using namespace clap_testing;
 using namespace hollowtide;
 
-struct ParamsTest : ::testing::Test {
+struct ClapParams : ::testing::Test {
     Library library;
     HostRecord host;
     Instance instance{library, host};
@@ -34,7 +34,7 @@ struct ParamsTest : ::testing::Test {
     }
 };
 
-TEST_F(ParamsTest, EveryParameterHasItsIndexAsIdAndFlagsForItsKind)
+TEST_F(ClapParams, EveryParameterHasItsIndexAsIdAndFlagsForItsKind)
 {
     const clap::PluginParams& params = instance.params();
     ASSERT_EQ(params.count(instance.plugin), static_cast<uint32_t>(kNumParams));
@@ -67,7 +67,7 @@ TEST_F(ParamsTest, EveryParameterHasItsIndexAsIdAndFlagsForItsKind)
     EXPECT_FALSE(params.getValue(instance.plugin, clap::kInvalidId, &value));
 }
 
-TEST_F(ParamsTest, TextsAreThePluginsOwnForTheGivenValue)
+TEST_F(ClapParams, TextsAreThePluginsOwnForTheGivenValue)
 {
     const struct {
         clap::Id id;
@@ -100,7 +100,7 @@ TEST_F(ParamsTest, TextsAreThePluginsOwnForTheGivenValue)
     }
 }
 
-TEST_F(ParamsTest, TextsStayInsideTheHostsBufferAndRefuseWhatNamesNoValue)
+TEST_F(ClapParams, TextsStayInsideTheHostsBufferAndRefuseWhatNamesNoValue)
 {
     EXPECT_EQ(text(kOutput, -3.0, 4), "-3.");
     EXPECT_EQ(text(kOutput, -3.0, 1), "");
@@ -128,7 +128,7 @@ TEST_F(ParamsTest, TextsStayInsideTheHostsBufferAndRefuseWhatNamesNoValue)
 // Values sent without audio, before activation and while active, take effect at once, as
 // they would at their frame: stepped ones truncated, all held to their range, and what
 // names nothing ignored.
-TEST_F(ParamsTest, FlushAppliesValuesWithoutAudio)
+TEST_F(ClapParams, FlushAppliesValuesWithoutAudio)
 {
     const auto flush = [&](const EventList& events) {
         OutputList out;
@@ -160,7 +160,7 @@ TEST_F(ParamsTest, FlushAppliesValuesWithoutAudio)
     instance.params().flush(instance.plugin, nullptr, nullptr);
 }
 
-TEST_F(ParamsTest, OneStereoPortEachWayWhichMayShareBuffers)
+TEST_F(ClapParams, OneStereoPortEachWayWhichMayShareBuffers)
 {
     const auto* ports = instance.extension<clap::PluginAudioPorts>(clap::kExtAudioPorts);
     ASSERT_NE(ports, nullptr);
@@ -180,7 +180,7 @@ TEST_F(ParamsTest, OneStereoPortEachWayWhichMayShareBuffers)
     EXPECT_FALSE(ports->get(instance.plugin, 0, false, nullptr));
 }
 
-TEST_F(ParamsTest, LatencyIsTheLookAheadBeforeAndAfterActivation)
+TEST_F(ClapParams, LatencyIsTheLookAheadBeforeAndAfterActivation)
 {
     const auto* latency = instance.extension<clap::PluginLatency>(clap::kExtLatency);
     ASSERT_NE(latency, nullptr);
