@@ -27,14 +27,18 @@ float** channelsOf(const AudioBuffer* buffers, uint32_t count, int32_t channels)
     return buffers[0].channelCount >= static_cast<uint32_t>(channels) ? buffers[0].data32 : nullptr;
 }
 
-// A host that hands 64-bit buffers to a 32-bit plug-in gets silence in them.
-void silenceWideOutput(const Process& block)
+// An output that the plug-in cannot fill, 64-bit or with too few channels, gets silence.
+void silenceUnfilledOutput(const Process& block, int32_t channels)
 {
     if (block.audioOutputs == nullptr || block.audioOutputsCount < 1) return;
     const AudioBuffer& output = block.audioOutputs[0];
-    if (output.data32 != nullptr || output.data64 == nullptr) return;
+    if (channelsOf(block.audioOutputs, block.audioOutputsCount, channels) != nullptr) return;
     for (uint32_t c = 0; c < output.channelCount; ++c) {
-        if (output.data64[c] != nullptr) std::memset(output.data64[c], 0, block.framesCount * sizeof(double));
+        if (output.data32 != nullptr && output.data32[c] != nullptr) {
+            std::memset(output.data32[c], 0, block.framesCount * sizeof(float));
+        } else if (output.data32 == nullptr && output.data64 != nullptr && output.data64[c] != nullptr) {
+            std::memset(output.data64[c], 0, block.framesCount * sizeof(double));
+        }
     }
 }
 
@@ -116,7 +120,7 @@ ProcessStatus Instance::process(const Process& block)
         apply(*event);
     }
     processSpan(block, done, frames - done);
-    silenceWideOutput(block);
+    silenceUnfilledOutput(block, plugin->numOutputs);
     return kProcessContinue;
 }
 
