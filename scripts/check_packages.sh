@@ -59,6 +59,8 @@ expected_files() {
     hollowtide-host)
       echo usr/bin/hollowtide-host
       echo usr/share/man/man1/hollowtide-host.1.gz ;;
+    hollowtide-clap)
+      echo usr/lib/clap/hollowtide.clap ;;
   esac
   echo "usr/share/doc/$package/changelog.gz"
   echo "usr/share/doc/$package/copyright"
@@ -193,6 +195,12 @@ check_renders() {
     fail "$architecture: the packaged LV2 bundle does not render the VST 2.x build's bits"
 }
 
+# The CLAP plug-in as packaged: its one entry point, what it needs, its target.
+check_clap() {
+  packaged=$scratch/root-$1/usr/lib/clap/hollowtide.clap
+  report=$(sh tests/check_library.sh "$packaged" clap_entry) || fail "$1: $report"
+}
+
 for file in dist/hollowtide-host "dist/hollowtide-$(uname -m).so"; do
   [ -f "$file" ] || { echo "package check: $file is missing; build and install the native release first" >&2; exit 1; }
 done
@@ -201,7 +209,7 @@ render dist "dist/hollowtide-$(uname -m).so" dist/hollowtide-host ||
 
 check check_lintian
 for architecture in $architectures; do
-  for package in hollowtide-lv2 hollowtide-vst hollowtide-host; do
+  for package in hollowtide-lv2 hollowtide-vst hollowtide-host hollowtide-clap; do
     deb=dist/packages/${package}_${version}_$architecture.deb
     if [ ! -f "$deb" ]; then
       fail "$deb is missing"
@@ -213,6 +221,7 @@ for architecture in $architectures; do
   done
   check check_manual "$architecture"
   check check_renders "$architecture"
+  check check_clap "$architecture"
 done
 check check_lv2 "$scratch/root-amd64"
 
