@@ -39,9 +39,9 @@ bool getInfo(const Plugin* record, uint32_t index, ParamInfo* info)
     info->id = index;
     info->flags = flagsOf(param);
     copyText(param.name, info->name, sizeof info->name);
-    info->minValue = param.min;
-    info->maxValue = param.max;
-    info->defaultValue = param.defaultValue;
+    info->minValue = static_cast<double>(param.min);
+    info->maxValue = static_cast<double>(param.max);
+    info->defaultValue = static_cast<double>(param.defaultValue);
     return true;
 }
 
@@ -49,7 +49,7 @@ bool getValue(const Plugin* record, Id id, double* value)
 {
     const rad::Plugin& plugin = *instanceOf(record).plugin;
     if (value == nullptr || !isParamId(plugin, id)) return false;
-    *value = plugin.getParameterPlain(static_cast<int32_t>(id));
+    *value = static_cast<double>(plugin.getParameterPlain(static_cast<int32_t>(id)));
     return true;
 }
 
@@ -77,7 +77,7 @@ bool textToValue(const Plugin* record, Id id, const char* text, double* value)
     if (text == nullptr || value == nullptr || !isParamId(plugin, id)) return false;
     float plain = 0.0f;
     if (!plugin.params[id].parseValue(text, plain)) return false;
-    *value = plain;
+    *value = static_cast<double>(plain);
     return true;
 }
 
