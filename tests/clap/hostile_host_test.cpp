@@ -176,17 +176,22 @@ TEST(ClapHostileHost, EveryBlockGetsADefinedAnswerAndFiniteOutput)
     }
 }
 
-TEST(ClapHostileHost, OutputsThatCannotBeFilledAreSilenced)
-{
+// One instance, active, for the tests that need no other.
+struct ClapHostileBlocks : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(instance.activate(48000.0, kFrames)); }
+
     Library library;
     HostRecord host;
-    Instance instance(library, host);
-    ASSERT_TRUE(instance.activate(48000.0, kFrames));
+    Instance instance{library, host};
+};
+
+TEST_F(ClapHostileBlocks, OutputsThatCannotBeFilledAreSilenced)
+{
     Block mono;
     mono.output.channelCount = 1;
     EXPECT_EQ(instance.plugin->process(instance.plugin, &mono.block), clap::kProcessContinue);
     for (const float v : mono.outLeft) ASSERT_EQ(v, 0.0f);
-    EXPECT_TRUE(std::isnan(mono.outRight[0]));  // not the host's to write
+    EXPECT_TRUE(std::isnan(mono.outRight[0]));  // no channel of the host's mono output
 
     Block wide;
     std::vector<double> left(kFrames, 1.0), right(kFrames, 1.0);
@@ -198,12 +203,8 @@ TEST(ClapHostileHost, OutputsThatCannotBeFilledAreSilenced)
 }
 
 // Out-of-order events count from where the block has got to; events past it, at its end.
-TEST(ClapHostileHost, EventsOutOfOrderOrPastTheBlockTakeEffectInTheBlock)
+TEST_F(ClapHostileBlocks, EventsOutOfOrderOrPastTheBlockTakeEffectInTheBlock)
 {
-    Library library;
-    HostRecord host;
-    Instance instance(library, host);
-    ASSERT_TRUE(instance.activate(48000.0, kFrames));
     Block b;
     b.events.paramValue(40, kOutput, -12.0);
     b.events.paramValue(10, kOutput, -20.0);

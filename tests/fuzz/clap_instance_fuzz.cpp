@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "clap/interface.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" const clap::PluginEntry clap_entry;
 
@@ -42,25 +43,7 @@ namespace {
 
 constexpr uint32_t kLongestBlock = 4096;
 
-class Input {
-public:
-    Input(const uint8_t* bytes, size_t size) : next(bytes), left(size) {}
-    bool empty() const { return left == 0; }
-    template <typename T>
-    T take()
-    {
-        T value{};
-        const size_t count = std::min(sizeof(T), left);
-        std::memcpy(&value, next, count);
-        next += count;
-        left -= count;
-        return value;
-    }
-
-private:
-    const uint8_t* next;
-    size_t left;
-};
+using fuzzing::Input;
 
 // Events each in storage of exactly their claimed size.
 class Events {

@@ -40,6 +40,7 @@
 
 #include "effect/hollowtide.h"
 #include "lv2/ports.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
@@ -51,25 +52,7 @@ const char* const kUris[] = {LV2_ATOM__Sequence,    LV2_ATOM__Object,   LV2_ATOM
                              LV2_TIME__beatsPerMinute, LV2_TIME__frame, LV2_TIME__speed,       LV2_ATOM__Chunk};
 constexpr uint32_t kUriCount = sizeof kUris / sizeof kUris[0];
 
-class Input {
-public:
-    Input(const uint8_t* bytes, size_t size) : next(bytes), left(size) {}
-    bool empty() const { return left == 0; }
-    template <typename T>
-    T take()
-    {
-        T value{};
-        const size_t count = std::min(sizeof(T), left);
-        std::memcpy(&value, next, count);
-        next += count;
-        left -= count;
-        return value;
-    }
-
-private:
-    const uint8_t* next;
-    size_t left;
-};
+using fuzzing::Input;
 
 // The URIs of kUris map to 1 to 16 in order, the plug-in's own key after them.
 class UridMap {
