@@ -40,7 +40,8 @@ struct Instance {
     const HostParams* hostParams = nullptr;
     const HostPresetLoad* hostPresetLoad = nullptr;
     const HostLog* hostLog = nullptr;
-    // Main thread: the lifecycle as the host has driven it.
+    // Written on the main thread by init, activate and deactivate; read there and by the
+    // audio thread's calls, which hosts never make beside those.
     bool initialised = false;
     bool active = false;
     // The audio thread, and the main thread while not active: the span buffers and the

@@ -235,7 +235,7 @@ InputStream::InputStream(std::vector<uint8_t> content, size_t maxPiece, size_t f
         if (self.position >= self.failAt) return -1;
         const size_t n = std::min(
             {static_cast<size_t>(size), self.piece, self.bytes.size() - self.position, self.failAt - self.position});
-        std::memcpy(buffer, self.bytes.data() + self.position, n);
+        if (n > 0) std::memcpy(buffer, self.bytes.data() + self.position, n);
         self.position += n;
         return static_cast<int64_t>(n);
     };

@@ -246,7 +246,7 @@ struct Session {
                       auto& self = *static_cast<Stream*>(s->ctx);
                       size_t n = std::min<size_t>(size, self.bytes.size() - self.position);
                       if (self.piece != 0) n = std::min(n, self.piece);
-                      std::memcpy(buffer, self.bytes.data() + self.position, n);
+                      if (n > 0) std::memcpy(buffer, self.bytes.data() + self.position, n);
                       self.position += n;
                       return static_cast<int64_t>(n);
                   }};
