@@ -11,6 +11,10 @@ namespace clap {
 
 // The size or offset on a 64-bit target, or on 32-bit ARM: only pointer fields differ.
 constexpr size_t bits(size_t on64, size_t on32) { return sizeof(void*) == 8 ? on64 : on32; }
+static_assert(sizeof(void*) == 8 || sizeof(void*) == 4);
+// What the layouts below rest on, on every target.
+static_assert(sizeof(bool) == 1);
+static_assert(alignof(double) == 8 && alignof(int64_t) == 8 && alignof(uint64_t) == 8);
 
 using Id = uint32_t;
 constexpr Id kInvalidId = 0xFFFFFFFFu;
