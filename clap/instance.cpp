@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clap/instance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -70,7 +71,6 @@ void Instance::findHostExtensions()
     hostParams = hostExtension<HostParams>(host, kExtParams);
     hostPresetLoad = hostExtension<HostPresetLoad>(host, kExtPresetLoad);
     if (hostPresetLoad == nullptr) hostPresetLoad = hostExtension<HostPresetLoad>(host, kExtPresetLoadDraft);
-    hostLog = hostExtension<HostLog>(host, kExtLog);
 }
 
 void Instance::rescanValues() const
@@ -93,8 +93,11 @@ void Instance::apply(const EventHeader& event)
     if (!isParamId(*plugin, change.paramId) || !std::isfinite(change.value)) return;
     const auto index = static_cast<int32_t>(change.paramId);
     const rad::ParamInfo& info = plugin->params[change.paramId];
+    // Held to the range before it becomes a float, which could not hold every double.
     // Stepped values are whole numbers: hosts truncate theirs.
-    const double value = info.kind == rad::ParamKind::Float ? change.value : std::trunc(change.value);
+    const double held = std::clamp(change.value, static_cast<double>(std::min(info.min, info.max)),
+                                   static_cast<double>(std::max(info.min, info.max)));
+    const double value = info.kind == rad::ParamKind::Float ? held : std::trunc(held);
     plugin->setParameterPlain(index, static_cast<float>(value));
 }
 

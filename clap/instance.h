@@ -39,7 +39,6 @@ struct Instance {
     std::unique_ptr<rad::Plugin> plugin;
     const HostParams* hostParams = nullptr;
     const HostPresetLoad* hostPresetLoad = nullptr;
-    const HostLog* hostLog = nullptr;
     // Written on the main thread by init, activate and deactivate; read there and by the
     // audio thread's calls, which hosts never make beside those.
     bool initialised = false;
