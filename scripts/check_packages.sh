@@ -4,7 +4,8 @@
 # them: lintian; each package's fields and exact file list; then, unpacked into a scratch
 # root, lilv finding the bundle through LV2_PATH, and hollowtide-host rendering through the
 # VST 2.x library and the LV2 bundle of that root, the arm64 and armhf ones under qemu-user,
-# to the same bits as the build machine's release build in dist/.
+# to the same bits as the build machine's release build in dist/; and the CLAP library's
+# one export and what it needs.
 set -eu
 cd "$(dirname "$0")/.."
 
