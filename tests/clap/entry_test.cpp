@@ -108,13 +108,16 @@ TEST(ClapEntry, AnInstanceListsItsParametersAndPorts)
     EXPECT_EQ(ports->count(instance.plugin, false), 1u);
 }
 
-// A scanner's throw-away instance gets no host extensions at all: it still works whole.
+// A scanner's throw-away instance gets no host extensions at all, or a host offers them
+// without their functions: the instance still works whole.
 TEST(ClapEntry, AnInstanceRunsForAHostWithoutExtensions)
 {
     Library library;
-    for (const bool nullQuery : {false, true}) {
-        HostRecord host(false);
-        if (nullQuery) host.host.getExtension = nullptr;
+    for (const int lacking : {0, 1, 2}) {
+        HostRecord host(lacking == 2);
+        if (lacking == 1) host.host.getExtension = nullptr;
+        host.params = {};
+        host.presetLoad = {};
         Instance instance(library, host);
         ASSERT_NE(instance.plugin, nullptr);
         const auto* state = instance.extension<clap::PluginState>(clap::kExtState);
