@@ -5,7 +5,7 @@
 #   clap/arm64/hollowtide.clap, hollowtide-host-arm64).
 # - debian: the places that Debian's hosts search under the prefix (/usr), one target per
 #   package, so the names are the plain ones (lib/vst/hollowtide.so, lib/lv2/hollowtide.lv2/,
-#   bin/hollowtide-host and its manual page).
+#   lib/clap/hollowtide.clap, bin/hollowtide-host and its manual page).
 set(HOLLOWTIDE_INSTALL_LAYOUT dist CACHE STRING "Install layout: dist (flat, for the README's commands) or debian (for the packages)")
 set_property(CACHE HOLLOWTIDE_INSTALL_LAYOUT PROPERTY STRINGS dist debian)
 
@@ -24,7 +24,7 @@ elseif(HOLLOWTIDE_INSTALL_LAYOUT STREQUAL "debian")
   include(GNUInstallDirs)
   set(HOLLOWTIDE_VST_LIBRARY_NAME hollowtide)
   set(HOLLOWTIDE_HOST_NAME hollowtide-host)
-  # Plug-in folders are not multiarch: hosts look in lib/vst and lib/lv2 alone.
+  # Plug-in folders are not multiarch: hosts look in lib/vst, lib/lv2 and lib/clap alone.
   set(HOLLOWTIDE_INSTALL_VST_DIR lib/vst)
   set(HOLLOWTIDE_INSTALL_LV2_DIR lib/lv2/hollowtide.lv2)
   set(HOLLOWTIDE_INSTALL_CLAP_DIR lib/clap)

@@ -9,6 +9,7 @@
 
 #include "effect/hollowtide.h"
 #include "tests/clap/clap_host.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -98,6 +99,17 @@ TEST_F(ClapParams, TextsAreThePluginsOwnForTheGivenValue)
             EXPECT_EQ(text(i, back), shown) << info.id;
         }
     }
+}
+
+// Hosts may run in a locale that writes decimals with a comma: the texts stay the same.
+TEST_F(ClapParams, TextsIgnoreTheHostsLocale)
+{
+    const testing_support::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active);
+    EXPECT_EQ(text(kSmoothing, 2.5), "2.5 ms");
+    double value = 0.0;
+    ASSERT_TRUE(parse(kOutput, "-4.5 dB", value));
+    EXPECT_EQ(value, -4.5);
 }
 
 TEST_F(ClapParams, TextsStayInsideTheHostsBufferAndRefuseWhatNamesNoValue)
