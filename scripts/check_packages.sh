@@ -4,7 +4,8 @@
 # them: lintian; each package's fields and exact file list; then, unpacked into a scratch
 # root, lilv finding the bundle through LV2_PATH, and hollowtide-host rendering through the
 # VST 2.x library and the LV2 bundle of that root, the arm64 and armhf ones under qemu-user,
-# to the same bits as the build machine's release build in dist/.
+# to the same bits as the build machine's release build in dist/; and the CLAP library's
+# one export and what it needs.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/render_checks.sh
@@ -56,6 +57,8 @@ expected_files() {
     hollowtide-host)
       echo usr/bin/hollowtide-host
       echo usr/share/man/man1/hollowtide-host.1.gz ;;
+    hollowtide-clap)
+      echo usr/lib/clap/hollowtide.clap ;;
   esac
   echo "usr/share/doc/$package/changelog.gz"
   echo "usr/share/doc/$package/copyright"
@@ -176,6 +179,12 @@ check_renders() {
     fail "$architecture: the packaged LV2 bundle does not render the VST 2.x build's bits"
 }
 
+# The CLAP plug-in as packaged: its one entry point, what it needs, its target.
+check_clap() {
+  packaged=$scratch/root-$1/usr/lib/clap/hollowtide.clap
+  report=$(sh tests/check_library.sh "$packaged" clap_entry) || fail "$1: $report"
+}
+
 for file in dist/hollowtide-host "dist/hollowtide-$(uname -m).so"; do
   [ -f "$file" ] || { echo "package check: $file is missing; build and install the native release first" >&2; exit 1; }
 done
@@ -184,7 +193,7 @@ render dist "dist/hollowtide-$(uname -m).so" dist/hollowtide-host ||
 
 check check_lintian
 for architecture in $architectures; do
-  for package in hollowtide-lv2 hollowtide-vst hollowtide-host; do
+  for package in hollowtide-lv2 hollowtide-vst hollowtide-host hollowtide-clap; do
     deb=dist/packages/${package}_${version}_$architecture.deb
     if [ ! -f "$deb" ]; then
       fail "$deb is missing"
@@ -196,6 +205,7 @@ for architecture in $architectures; do
   done
   check check_manual "$architecture"
   check check_renders "$architecture"
+  check check_clap "$architecture"
 done
 check check_lv2 "$scratch/root-amd64"
 

@@ -1,9 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the plug-in and hollowtide-host for the three targets, shows each library and
-# the identity it reports when loaded as a host loads it (the ARM ones under qemu-user),
-# then runs the demo: a loop made in code, rendered through the plug-in with three
-# settings, written to dist/demo with a picture of the levels.
+# Builds the plug-in (VST 2.x, LV2, CLAP) and hollowtide-host for the three targets, shows
+# each library and the identity it reports when loaded as a host loads it (the ARM ones
+# under qemu-user), then runs the demo: a loop made in code, rendered through the plug-in
+# with three settings, written to dist/demo with a picture of the levels.
 set -eu
 cd "$(dirname "$0")/.."
 # Run the builds as top-level ones, also when started from make.
@@ -14,7 +14,7 @@ jobs=$(nproc)
 native=$(uname -m)
 for preset in native arm64 armv7; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide_lv2 hollowtide-host >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide_lv2 hollowtide_clap hollowtide-host >/dev/null
   cmake --install "build/$preset" --prefix dist >/dev/null
 done
 
@@ -32,6 +32,12 @@ show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY
 for target in "$native" arm64 armv7; do
   bundle=dist/lv2/$target/hollowtide.lv2
   echo "$bundle: $(ls "$bundle" | tr '\n' ' ')($(readelf -h "$bundle/hollowtide.so" | sed -n 's/^ *Machine: *//p'))"
+done
+
+# The CLAP plug-ins: each target's one file, and its one entry point.
+for target in "$native" arm64 armv7; do
+  file=dist/clap/$target/hollowtide.clap
+  echo "$file ($(wc -c <"$file") bytes, $(readelf -h "$file" | sed -n 's/^ *Machine: *//p')): $(sh tests/check_library.sh "$file" clap_entry | sed 's/^[^:]*: //')"
 done
 
 dist/hollowtide-host demo dist/demo

@@ -46,6 +46,7 @@
 
 #include "effect/hollowtide.h"
 #include "lv2/ports.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/lv2_atoms.h"
 #include "tests/fuzz/structured_input.h"
 
@@ -58,34 +59,7 @@ using fuzzing::uridOf;
 constexpr uint32_t kLongestRun = 4096;
 
 
-class Input {
-public:
-    Input(const uint8_t* bytes, size_t size) : next(bytes), left(size) {}
-    bool empty() const { return left == 0; }
-    template <typename T>
-    T take()
-    {
-        T value{};
-        const size_t count = std::min(sizeof(T), left);
-        std::memcpy(&value, next, count);
-        next += count;
-        left -= count;
-        return value;
-    }
-
-    std::vector<uint8_t> takeBlock()
-    {
-        const size_t length = std::min<size_t>(take<uint16_t>(), left);
-        std::vector<uint8_t> block(next, next + length);
-        next += length;
-        left -= length;
-        return block;
-    }
-
-private:
-    const uint8_t* next;
-    size_t left;
-};
+using fuzzing::Input;
 
 uint32_t word(Input& input)
 {
