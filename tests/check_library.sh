@@ -1,11 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# A host finds one symbol in the plug-in (VSTPluginMain, or the entry named as the second
-# argument), and the plug-in needs nothing a bare ARM board lacks: the C, math, thread and
-# dynamic-loader libraries only.
+# A host finds one symbol in the plug-in (VSTPluginMain, or the entries named, separated by
+# spaces, as the second argument), and the plug-in needs nothing a bare ARM board lacks: the
+# C, math, thread and dynamic-loader libraries only.
 set -eu
 lib=$1
-entry=${2:-VSTPluginMain}
+entry=$(echo "${2:-VSTPluginMain}" | tr ' ' '\n' | sort -u)
 status=0
 
 exports=$(readelf --dyn-syms --wide "$lib" |
@@ -35,5 +35,5 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   readelf -h "$lib" | grep -q "hard-float ABI" || { echo "not the hard-float ABI"; status=1; }
 fi
 
-[ $status -eq 0 ] && echo "$lib: exports $entry alone; needs $(echo $needed); fits its target"
+[ $status -eq 0 ] && echo "$lib: exports $(echo $entry) alone; needs $(echo $needed); fits its target"
 exit $status
