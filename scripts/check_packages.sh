@@ -40,6 +40,15 @@ plugin_libc() {
   esac
 }
 
+# The folder of a VST 3 bundle that holds the library of a Debian architecture.
+vst3_architecture() {
+  case $1 in
+    amd64) echo x86_64 ;;
+    arm64) echo aarch64 ;;
+    armhf) echo armv7l ;;
+  esac
+}
+
 # The files a package must hold, and none other; the .fxp presets are the ones that the
 # package build wrote.
 expected_files() {
@@ -56,6 +65,8 @@ expected_files() {
         [ -f "$preset" ] || continue
         echo "usr/share/hollowtide/presets/${preset##*/}"
       done ;;
+    hollowtide-vst3)
+      echo "usr/lib/vst3/hollowtide.vst3/Contents/$(vst3_architecture "$architecture")-linux/hollowtide.so" ;;
     hollowtide-host)
       echo usr/bin/hollowtide-host
       echo usr/share/man/man1/hollowtide-host.1.gz ;;
@@ -170,6 +181,15 @@ check_manual() {
   done
 }
 
+# The packaged VST 3 library, in the folder of its architecture, exports its entry points
+# alone and needs what the other plug-ins need.
+check_vst3() {
+  architecture=$1
+  library=$scratch/root-$architecture/usr/lib/vst3/hollowtide.vst3/Contents/$(vst3_architecture "$architecture")-linux/hollowtide.so
+  sh tests/check_library.sh "$library" "GetPluginFactory ModuleEntry ModuleExit" >/dev/null ||
+    fail "$architecture: the packaged VST 3 library does not export its entry points alone or needs more"
+}
+
 check_renders() {
   architecture=$1 root=$scratch/root-$1
   # shellcheck disable=SC2046
@@ -201,7 +221,7 @@ render dist "dist/hollowtide-$(uname -m).so" dist/hollowtide-host ||
 
 check check_lintian
 for architecture in $architectures; do
-  for package in hollowtide-lv2 hollowtide-vst hollowtide-host; do
+  for package in hollowtide-lv2 hollowtide-vst hollowtide-vst3 hollowtide-host; do
     deb=dist/packages/${package}_${version}_$architecture.deb
     if [ ! -f "$deb" ]; then
       fail "$deb is missing"
@@ -212,6 +232,7 @@ for architecture in $architectures; do
     dpkg-deb -x "$deb" "$scratch/root-$architecture"
   done
   check check_manual "$architecture"
+  check check_vst3 "$architecture"
   check check_renders "$architecture"
 done
 check check_lv2 "$scratch/root-amd64"

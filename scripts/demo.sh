@@ -14,7 +14,7 @@ jobs=$(nproc)
 native=$(uname -m)
 for preset in native arm64 armv7; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide_lv2 hollowtide-host >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide_lv2 hollowtide_vst3 hollowtide-host >/dev/null
   cmake --install "build/$preset" --prefix dist >/dev/null
 done
 
@@ -32,6 +32,13 @@ show dist/hollowtide-armv7.so qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY
 for target in "$native" arm64 armv7; do
   bundle=dist/lv2/$target/hollowtide.lv2
   echo "$bundle: $(ls "$bundle" | tr '\n' ' ')($(readelf -h "$bundle/hollowtide.so" | sed -n 's/^ *Machine: *//p'))"
+done
+
+# The VST 3 bundle, one for the three targets: each library in the folder of its
+# architecture, with the entry points that hosts look for.
+for library in dist/hollowtide.vst3/Contents/*-linux/hollowtide.so; do
+  echo "$library ($(wc -c <"$library") bytes, $(readelf -h "$library" | sed -n 's/^ *Machine: *//p')):" \
+       "exports $(readelf --dyn-syms --wide "$library" | awk '$7 != "UND" && $5 == "GLOBAL" { print $8 }' | sort | tr '\n' ' ')"
 done
 
 dist/hollowtide-host demo dist/demo

@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
 status=0
-for target in set_chunk string_to_parameter tool_requests session lv2_instance; do
+for target in set_chunk string_to_parameter tool_requests session lv2_instance vst3_process; do
   work="build/fuzz/corpus/$target"
   mkdir -p "$work"
   echo "--- fuzz_$target for ${seconds}s"

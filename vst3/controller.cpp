@@ -55,7 +55,7 @@ tresult Effect::getParameterInfo(int32_t paramIndex, ParameterInfo& info)
         copyText(info.shortTitle, param.name);
         copyText(info.units, param.unit);
         info.stepCount = stepCountOf(param);
-        info.defaultNormalizedValue = param.toNormalized(param.defaultValue);
+        info.defaultNormalizedValue = static_cast<double>(param.toNormalized(param.defaultValue));
         info.flags = (param.automatable ? ParameterInfo::kCanAutomate : 0) |
                      (param.kind == rad::ParamKind::Choice ? ParameterInfo::kIsList : 0);
         return kResultOk;
@@ -102,7 +102,7 @@ tresult Effect::getParamValueByString(ParamID id, char16* string, ParamValue& va
             const rad::ParamInfo& param = controller->params[static_cast<size_t>(index)];
             float plain = 0.0f;
             if (!param.parseValue(text.c_str(), plain)) return kResultFalse;
-            valueNormalized = param.toNormalized(plain);
+            valueNormalized = static_cast<double>(param.toNormalized(plain));
             return kResultOk;
         }
         if (id == kProgramChangeId && hasProgramChange()) {
@@ -122,7 +122,9 @@ tresult Effect::getParamValueByString(ParamID id, char16* string, ParamValue& va
 ParamValue Effect::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
 {
     const int32_t index = parameterIndexOf(id);
-    if (index >= 0) return controller->params[static_cast<size_t>(index)].toPlain(unitValue(valueNormalized));
+    if (index >= 0) {
+        return static_cast<double>(controller->params[static_cast<size_t>(index)].toPlain(unitValue(valueNormalized)));
+    }
     if (id == kProgramChangeId && hasProgramChange()) return programAt(valueNormalized);
     return 0.0;
 }
@@ -131,7 +133,10 @@ ParamValue Effect::plainParamToNormalized(ParamID id, ParamValue plainValue)
 {
     if (std::isnan(plainValue)) return 0.0;
     const int32_t index = parameterIndexOf(id);
-    if (index >= 0) return controller->params[static_cast<size_t>(index)].toNormalized(static_cast<float>(plainValue));
+    if (index >= 0) {
+        return static_cast<double>(
+            controller->params[static_cast<size_t>(index)].toNormalized(static_cast<float>(plainValue)));
+    }
     if (id == kProgramChangeId && hasProgramChange() && lastProgram() > 0) {
         return std::clamp(std::round(plainValue), 0.0, static_cast<double>(lastProgram())) / lastProgram();
     }
@@ -141,7 +146,7 @@ ParamValue Effect::plainParamToNormalized(ParamID id, ParamValue plainValue)
 ParamValue Effect::getParamNormalized(ParamID id)
 {
     const int32_t index = parameterIndexOf(id);
-    if (index >= 0) return controller->getParameterNormalized(index);
+    if (index >= 0) return static_cast<double>(controller->getParameterNormalized(index));
     if (id == kProgramChangeId && hasProgramChange() && lastProgram() > 0) {
         return static_cast<double>(controller->currentProgram) / lastProgram();
     }

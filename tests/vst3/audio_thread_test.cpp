@@ -11,71 +11,11 @@
 
 #include "effect/hollowtide.h"
 #include "tests/effect/allocation_counter.h"
-#include "tests/vst3/vst3_host.h"
-#include "vst3/factory.h"
+#include "tests/vst3/linked_plugin.h"
 
 namespace {
 
 using namespace vst3_testing;
-
-// An instance of the adapter linked into this program, started as Ardour starts one.
-struct LinkedPlugin {
-    LinkedPlugin()
-    {
-        PClassInfo info = {};
-        factory.getClassInfo(0, &info);
-        void* object = nullptr;
-        if (factory.createInstance(info.cid, kIComponentIid.data(), &object) != kResultOk) return;
-        component = static_cast<IComponent*>(object);
-        void* found = nullptr;
-        component->queryInterface(kIAudioProcessorIid.data(), &found);
-        processor = static_cast<IAudioProcessor*>(found);
-        component->queryInterface(kIEditControllerIid.data(), &found);
-        controller = static_cast<IEditController*>(found);
-        component->initialize(nullptr);
-        controller->initialize(nullptr);
-        ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
-        processor->setupProcessing(setup);
-        component->setActive(1);
-        processor->setProcessing(1);
-    }
-    ~LinkedPlugin()
-    {
-        if (component == nullptr) return;
-        processor->setProcessing(0);
-        component->setActive(0);
-        controller->terminate();
-        component->terminate();
-        controller->release();
-        processor->release();
-        component->release();
-    }
-
-    tresult process(int32_t frames, IParameterChanges* changes, ProcessContext* context)
-    {
-        float* inputs[2] = {inLeft.data(), inRight.data()};
-        float* outputs[2] = {outLeft.data(), outRight.data()};
-        AudioBusBuffers in = {2, 0, {inputs}};
-        AudioBusBuffers out = {2, 0, {outputs}};
-        ProcessData data = {};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &in;
-        data.outputs = &out;
-        data.inputParameterChanges = changes;
-        data.processContext = context;
-        return processor->process(data);
-    }
-
-    vst3::Factory& factory = vst3::moduleFactory();
-    IComponent* component = nullptr;
-    IAudioProcessor* processor = nullptr;
-    IEditController* controller = nullptr;
-    std::vector<float> inLeft = std::vector<float>(512, 0.7f), inRight = std::vector<float>(512, -0.6f);
-    std::vector<float> outLeft = std::vector<float>(512), outRight = std::vector<float>(512);
-};
 
 TEST(Vst3AudioThread, ProcessAllocatesNothing)
 {
