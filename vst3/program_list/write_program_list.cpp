@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<rad::Plugin> plugin = rad::createPlugin();
     std::string source =
+        "// SPDX-License-Identifier: MIT\n"
         "// Written by the build from the factory preset table.\n"
         "#include \"vst3/factory_programs.h\"\n\nnamespace vst3 {\nnamespace {\n\n";
     size_t count = 0;
