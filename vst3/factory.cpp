@@ -68,7 +68,9 @@ tresult Factory::getFactoryInfo(PFactoryInfo* info)
 
 int32_t Factory::countClasses() { return 1; }
 
-tresult Factory::getClassInfo(int32_t index, PClassInfo* info)
+// The fields that both class records begin with.
+template <typename Record>
+tresult Factory::describeClass(int32_t index, Record* info) const
 {
     if (index != 0 || info == nullptr) return kInvalidArgument;
     std::memset(info, 0, sizeof *info);
@@ -79,14 +81,12 @@ tresult Factory::getClassInfo(int32_t index, PClassInfo* info)
     return kResultOk;
 }
 
+tresult Factory::getClassInfo(int32_t index, PClassInfo* info) { return describeClass(index, info); }
+
 tresult Factory::getClassInfo2(int32_t index, PClassInfo2* info)
 {
-    if (index != 0 || info == nullptr) return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kEffectClassId.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kAudioModuleClass);
-    copyText(info->name, name);
+    const tresult result = describeClass(index, info);
+    if (result != kResultOk) return result;
     info->classFlags = 0;
     copyText(info->subCategories, kSubCategories);
     copyText(info->vendor, vendor);

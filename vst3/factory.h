@@ -27,6 +27,9 @@ public:
     tresult getClassInfo2(int32_t index, PClassInfo2* info) override;
 
 private:
+    template <typename Record>
+    tresult describeClass(int32_t index, Record* info) const;
+
     // Counted for the host's sake only: the factory is never deleted.
     std::atomic<uint32_t> references{0};
     // The descriptor of the effect, read once; fixed afterwards, so any thread reads it.

@@ -121,4 +121,28 @@ void ParameterChanges::add(ParamID id, int32_t offset, ParamValue value)
     addParameterData(id, index)->addPoint(offset, value, index);
 }
 
+StereoBuses::StereoBuses(const float* inLeft, const float* inRight, float* outLeft, float* outRight)
+    : inputs{const_cast<float*>(inLeft), const_cast<float*>(inRight)}, outputs{outLeft, outRight}
+{
+    inBus.numChannels = 2;
+    inBus.channelBuffers32 = inputs;
+    outBus.numChannels = 2;
+    outBus.channelBuffers32 = outputs;
+}
+
+ProcessData StereoBuses::data(int32_t frames, IParameterChanges* changes, ProcessContext* context)
+{
+    ProcessData made = {};
+    made.processMode = kRealtime;
+    made.symbolicSampleSize = kSample32;
+    made.numSamples = frames;
+    made.numInputs = 1;
+    made.numOutputs = 1;
+    made.inputs = &inBus;
+    made.outputs = &outBus;
+    made.inputParameterChanges = changes;
+    made.processContext = context;
+    return made;
+}
+
 }  // namespace vst3_testing

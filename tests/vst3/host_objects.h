@@ -71,4 +71,19 @@ public:
     std::vector<ValueQueue> queues;
 };
 
+// One stereo input bus and one stereo output bus over the host's channels, and the
+// process data of a 32-bit block through them.
+struct StereoBuses {
+    StereoBuses(const float* inLeft, const float* inRight, float* outLeft, float* outRight);
+    StereoBuses(const StereoBuses&) = delete;
+    StereoBuses& operator=(const StereoBuses&) = delete;
+
+    ProcessData data(int32_t frames, IParameterChanges* changes, ProcessContext* context);
+
+    float* inputs[2];
+    float* outputs[2];
+    AudioBusBuffers inBus = {};
+    AudioBusBuffers outBus = {};
+};
+
 }  // namespace vst3_testing

@@ -23,25 +23,11 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 struct Buffers {
     std::vector<float> inLeft = std::vector<float>(kFrames, 0.5f), inRight = std::vector<float>(kFrames, -0.5f);
     std::vector<float> outLeft = std::vector<float>(kFrames, 0.0f), outRight = std::vector<float>(kFrames, 0.0f);
-    float* inputs[2] = {inLeft.data(), inRight.data()};
-    float* outputs[2] = {outLeft.data(), outRight.data()};
-    AudioBusBuffers inBus = {2, 0, {inputs}};
-    AudioBusBuffers outBus = {2, 0, {outputs}};
+    StereoBuses buses{inLeft.data(), inRight.data(), outLeft.data(), outRight.data()};
     ParameterChanges changes;
     ProcessContext context = {};
 
-    ProcessData data()
-    {
-        ProcessData made = {};
-        made.symbolicSampleSize = kSample32;
-        made.numSamples = kFrames;
-        made.numInputs = 1;
-        made.numOutputs = 1;
-        made.inputs = &inBus;
-        made.outputs = &outBus;
-        made.inputParameterChanges = &changes;
-        return made;
-    }
+    ProcessData data() { return buses.data(kFrames, &changes, nullptr); }
 };
 
 // A queue whose points cannot be read.
@@ -102,24 +88,24 @@ TEST(Vst3HostileHost, EveryCaseEndsInADefinedAnswerAndFiniteAudio)
              return processWith(p, b, [](ProcessData& d) { d.outputs = nullptr; });
          }, kResultOk},
         {"no channels", [](Plugin& p, Buffers& b) {
-             b.outBus.numChannels = 0;
-             b.inBus.numChannels = 0;
+             b.buses.outBus.numChannels = 0;
+             b.buses.inBus.numChannels = 0;
              return processWith(p, b, [](ProcessData&) {});
          }, kResultOk},
         {"one output channel", [](Plugin& p, Buffers& b) {
-             b.outBus.numChannels = 1;
+             b.buses.outBus.numChannels = 1;
              return processWith(p, b, [](ProcessData&) {});
          }, kResultOk},
         {"null channel array", [](Plugin& p, Buffers& b) {
-             b.outBus.channelBuffers32 = nullptr;
+             b.buses.outBus.channelBuffers32 = nullptr;
              return processWith(p, b, [](ProcessData&) {});
          }, kResultOk},
         {"null channel pointer", [](Plugin& p, Buffers& b) {
-             b.outputs[1] = nullptr;
+             b.buses.outputs[1] = nullptr;
              return processWith(p, b, [](ProcessData&) {});
          }, kResultOk},
         {"null input channels: silence in", [](Plugin& p, Buffers& b) {
-             b.inputs[0] = nullptr;
+             b.buses.inputs[0] = nullptr;
              return processWith(p, b, [](ProcessData&) {});
          }, kResultOk},
         {"no input bus", [](Plugin& p, Buffers& b) {

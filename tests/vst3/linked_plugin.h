@@ -45,19 +45,8 @@ struct LinkedPlugin {
 
     tresult process(int32_t frames, IParameterChanges* changes, ProcessContext* context)
     {
-        float* inputs[2] = {inLeft.data(), inRight.data()};
-        float* outputs[2] = {outLeft.data(), outRight.data()};
-        AudioBusBuffers in = {2, 0, {inputs}};
-        AudioBusBuffers out = {2, 0, {outputs}};
-        ProcessData data = {};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &in;
-        data.outputs = &out;
-        data.inputParameterChanges = changes;
-        data.processContext = context;
+        StereoBuses buses(inLeft.data(), inRight.data(), outLeft.data(), outRight.data());
+        ProcessData data = buses.data(frames, changes, context);
         return processor->process(data);
     }
 

@@ -18,6 +18,22 @@ namespace {
 using namespace vst3_testing;
 using testing_support::FakeHost;
 
+// The VST 3 bundle and the VST 2.x library side by side.
+class Vst3Parameters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plugin.valid());
+        ASSERT_NE(effect.get(), nullptr);
+    }
+
+    Module module;
+    Plugin plugin{module};
+    FakeHost host;
+    testing_support::PluginLibrary library;
+    testing_support::LoadedEffect effect{library, FakeHost::callback};
+};
+
 std::string vst2Display(testing_support::LoadedEffect& effect, int32_t index, float normalized)
 {
     effect->setParameter(effect.get(), index, normalized);
@@ -26,15 +42,8 @@ std::string vst2Display(testing_support::LoadedEffect& effect, int32_t index, fl
     return text;
 }
 
-TEST(Vst3Parameters, TextOfAValueIsTheVst2TextOfThatValue)
+TEST_F(Vst3Parameters, TextOfAValueIsTheVst2TextOfThatValue)
 {
-    Module module;
-    Plugin plugin(module);
-    ASSERT_TRUE(plugin.valid());
-    FakeHost host;
-    testing_support::PluginLibrary library;
-    testing_support::LoadedEffect effect(library, FakeHost::callback);
-    ASSERT_NE(effect.get(), nullptr);
     const double values[] = {0.0, 0.1, 1.0 / 3.0, 0.5, 0.71, 1.0};
     for (int32_t i = 0; i < hollowtide::kNumParams; ++i) {
         for (const double value : values) {
@@ -47,15 +56,8 @@ TEST(Vst3Parameters, TextOfAValueIsTheVst2TextOfThatValue)
     }
 }
 
-TEST(Vst3Parameters, TypedTextsGiveTheValuesVst2HostsGet)
+TEST_F(Vst3Parameters, TypedTextsGiveTheValuesVst2HostsGet)
 {
-    Module module;
-    Plugin plugin(module);
-    ASSERT_TRUE(plugin.valid());
-    FakeHost host;
-    testing_support::PluginLibrary library;
-    testing_support::LoadedEffect effect(library, FakeHost::callback);
-    ASSERT_NE(effect.get(), nullptr);
     const struct {
         int32_t index;
         const char* text;
@@ -80,11 +82,8 @@ TEST(Vst3Parameters, TypedTextsGiveTheValuesVst2HostsGet)
     }
 }
 
-TEST(Vst3Parameters, PlainValuesInTheParametersUnits)
+TEST_F(Vst3Parameters, PlainValuesInTheParametersUnits)
 {
-    Module module;
-    Plugin plugin(module);
-    ASSERT_TRUE(plugin.valid());
     const struct {
         int32_t index;
         double normalized;

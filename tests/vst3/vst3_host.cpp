@@ -94,24 +94,8 @@ void Plugin::start(double sampleRate, int32_t maxBlock)
 tresult Plugin::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t frames,
                         IParameterChanges* changes, ProcessContext* context)
 {
-    float* inputs[2] = {const_cast<float*>(inLeft), const_cast<float*>(inRight)};
-    float* outputs[2] = {outLeft, outRight};
-    AudioBusBuffers inBus = {};
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = inputs;
-    AudioBusBuffers outBus = {};
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = outputs;
-    ProcessData data = {};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = frames;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
-    data.processContext = context;
+    StereoBuses buses(inLeft, inRight, outLeft, outRight);
+    ProcessData data = buses.data(frames, changes, context);
     return processor->process(data);
 }
 
