@@ -139,6 +139,7 @@ private:
         ParamValue value;
     };
 
+    bool holdsProgram(int32_t program) const;
     bool takeBuffers(const ProcessData& data);
     int32_t takeQueues(IParameterChanges* changes, int32_t frames);
     bool loadPoint(PendingQueue& pending, int32_t frames);
@@ -155,8 +156,7 @@ private:
     // UI thread only, from here to the audio thread's fields.
     int32_t initializations = 0;
     IComponentHandler* componentHandler = nullptr;
-    // Audio thread only: the program last applied, and the block being rendered.
-    int32_t processorProgram = 0;
+    // Audio thread only: the block being rendered.
     BlockTransport transport;
     PendingQueue pendingQueues[kMaxQueues] = {};
     float* blockInputs[kChannels] = {};

@@ -39,8 +39,23 @@ int32_t Effect::programAt(ParamValue normalized) const
     return static_cast<int32_t>(std::lround(unit * static_cast<double>(lastProgram())));
 }
 
-// A program applies when the host moves the program change to another program: hosts send
-// a parameter's value again in every block while they play its automation.
+// Whether every value that the program sets already has the program's value.
+bool Effect::holdsProgram(int32_t program) const
+{
+    const rad::Program& values = processor->programs[static_cast<size_t>(program)];
+    const uint8_t lockBits = processor->activeLockBits();
+    const size_t count = std::min(values.values.size(), processor->params.size());
+    for (size_t i = 0; i < count; ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (processor->isLocked(index, lockBits)) continue;
+        if (processor->getParameterNormalized(index) != processor->params[i].toNormalized(values.values[i])) return false;
+    }
+    return true;
+}
+
+// A program chosen again applies only if the values have moved away from it since: hosts
+// may send the program change's value again, and applying a program starts the sound
+// afresh.
 void Effect::applyChange(ParamID id, ParamValue value)
 {
     if (std::isnan(value)) return;
@@ -50,9 +65,7 @@ void Effect::applyChange(ParamID id, ParamValue value)
         processor->setParameterNormalized(index, static_cast<float>(unit));
     } else if (id == kProgramChangeId && hasProgramChange()) {
         const int32_t program = programAt(unit);
-        if (program == processorProgram) return;
-        processorProgram = program;
-        processor->setProgram(program);
+        if (!holdsProgram(program)) processor->setProgram(program);
     }
 }
 

@@ -103,23 +103,32 @@ TEST(Vst3Presets, ChosenInProcessTheyGiveTheProgramFilesValues)
     }
 }
 
-// A host that plays the program change's automation sends its value in every block: the
-// same program again keeps the edits made since it was chosen.
-TEST(Vst3Presets, TheSameProgramSentAgainKeepsLaterEdits)
+// A program sent again while the values still are its own changes nothing, the sound
+// goes on as if it had not come; after an edit it brings the program's values back.
+TEST(Vst3Presets, TheSameProgramAgainRestoresItOnlyAfterEdits)
 {
     Module module;
-    Plugin plugin(module);
-    ASSERT_TRUE(plugin.valid());
-    plugin.start();
-    ParameterChanges choose;
-    choose.add(kProgramChange, 0, 5.0 / kLastProgram);
-    ASSERT_EQ(plugin.process(nullptr, nullptr, nullptr, nullptr, 0, &choose), kResultOk);
-    ParameterChanges edit;
-    edit.add(hollowtide::kDepth, 0, 0.125);
-    ASSERT_EQ(plugin.process(nullptr, nullptr, nullptr, nullptr, 0, &edit), kResultOk);
-    const std::vector<uint8_t> edited = plugin.state();
-    ASSERT_EQ(plugin.process(nullptr, nullptr, nullptr, nullptr, 0, &choose), kResultOk);
-    EXPECT_EQ(plugin.state(), edited);
+    std::vector<float> outputs[2];
+    for (const bool again : {false, true}) {
+        Plugin plugin(module);
+        ASSERT_TRUE(plugin.valid());
+        plugin.start();
+        std::vector<float> in(256, 0.8f), left(256), right(256);
+        for (int32_t block = 0; block < 8; ++block) {
+            ParameterChanges choose;
+            if (block == 0 || again) choose.add(kProgramChange, 0, 5.0 / kLastProgram);
+            ASSERT_EQ(plugin.process(in.data(), in.data(), left.data(), right.data(), 256, &choose), kResultOk);
+            outputs[again].insert(outputs[again].end(), left.begin(), left.end());
+        }
+        ParameterChanges edit;
+        edit.add(hollowtide::kDepth, 0, 0.125);
+        ASSERT_EQ(plugin.process(nullptr, nullptr, nullptr, nullptr, 0, &edit), kResultOk);
+        ParameterChanges choose;
+        choose.add(kProgramChange, 0, 5.0 / kLastProgram);
+        ASSERT_EQ(plugin.process(nullptr, nullptr, nullptr, nullptr, 0, &choose), kResultOk);
+        EXPECT_EQ(plugin.state(), programFileChunk(hollowtide::kFactoryPresets[5]));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
 }
 
 // On the controller a program sets every value the host then reads, and the plug-in

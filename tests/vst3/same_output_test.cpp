@@ -137,7 +137,9 @@ ProcessContext contextOf(const Block& block)
     return context;
 }
 
-Signal renderVst3(const std::vector<Block>& blocks, const Signal& in)
+// In place, the input is copied into the output buffers and those are given as both, as
+// Ardour gives them.
+Signal renderVst3(const std::vector<Block>& blocks, const Signal& in, bool inPlace = false)
 {
     Module module;
     Plugin plugin(module);
@@ -149,7 +151,12 @@ Signal renderVst3(const std::vector<Block>& blocks, const Signal& in)
         ParameterChanges changes;
         for (const Change& change : block.changes) changes.add(change.id, change.offset, change.normalized);
         ProcessContext context = contextOf(block);
-        EXPECT_EQ(plugin.process(in.left.data() + at, in.right.data() + at, out.left.data() + at,
+        const Signal& source = inPlace ? out : in;
+        if (inPlace) {
+            std::copy_n(in.left.begin() + static_cast<std::ptrdiff_t>(at), block.frames, out.left.begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy_n(in.right.begin() + static_cast<std::ptrdiff_t>(at), block.frames, out.right.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        EXPECT_EQ(plugin.process(source.left.data() + at, source.right.data() + at, out.left.data() + at,
                                  out.right.data() + at, block.frames, &changes, block.transport ? &context : nullptr),
                   kResultOk);
         at += static_cast<size_t>(block.frames);
@@ -183,7 +190,6 @@ Signal renderVst2(const std::vector<Block>& blocks, const Signal& in)
     effect.dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
     effect.dispatch(vst2::effSetBlockSize, 0, 1024);
     effect.dispatch(vst2::effMainsChanged, 0, 1);
-    int32_t program = 0;
     size_t at = 0;
     for (const Block& block : blocks) {
         const auto span = [&](int32_t start, int32_t frames) {
@@ -209,8 +215,6 @@ Signal renderVst2(const std::vector<Block>& blocks, const Signal& in)
                     continue;
                 }
                 const auto chosen = static_cast<int32_t>(std::lround(change.normalized * 12.0));
-                if (chosen == program) continue;
-                program = chosen;
                 std::vector<uint8_t> chunk = chunks[static_cast<size_t>(chosen)];
                 effect.dispatch(vst2::effSetChunk, 1, static_cast<intptr_t>(chunk.size()), chunk.data());
             }
@@ -248,6 +252,16 @@ TEST(Vst3SameOutput, Vst3AndVst2RenderTheSameSessionBitForBit)
     double difference = 0.0;
     for (size_t n = 64; n < in.left.size(); ++n) difference += static_cast<double>(std::fabs(vst3.left[n] - in.left[n - 64]));
     EXPECT_GT(difference / static_cast<double>(in.left.size()), 0.05);
+}
+
+TEST(Vst3SameOutput, InPlaceBuffersRenderWhatSeparateOnesRender)
+{
+    const std::vector<Block> blocks = session();
+    const Signal in = input(totalFrames(blocks));
+    const Signal separate = renderVst3(blocks, in);
+    const Signal inPlace = renderVst3(blocks, in, true);
+    expectSameBits(inPlace.left, separate.left, "left");
+    expectSameBits(inPlace.right, separate.right, "right");
 }
 
 }  // namespace
