@@ -91,8 +91,12 @@ std::vector<Block> session()
             const int32_t offset = static_cast<int32_t>(nextRandom(random) % (block.frames + 1));
             block.changes.push_back({offset, kProgramChange, program / 12.0});
         }
-        std::stable_sort(block.changes.begin(), block.changes.end(),
-                         [](const Change& a, const Change& b) { return a.offset < b.offset; });
+        // In frame order, those of one frame as they came (a sort by insertion, which keeps them so).
+        for (size_t i = 1; i < block.changes.size(); ++i) {
+            for (size_t j = i; j > 0 && block.changes[j - 1].offset > block.changes[j].offset; --j) {
+                std::swap(block.changes[j - 1], block.changes[j]);
+            }
+        }
         if (block.playing) ppq += block.frames * block.tempo / (60.0 * kSampleRate);
         blocks.push_back(std::move(block));
     }
