@@ -21,6 +21,7 @@ bool isAudioBus(MediaType type, BusDirection dir, int32_t index)
 
 }  // namespace
 
+// The program list is the build's, from the preset table, unless the effect brings its own.
 Effect::Effect() : processor(rad::createPlugin()), controller(rad::createPlugin())
 {
     processor->hostHooks = rad::HostHooks{&transport, readTransport, nullptr, nullptr};

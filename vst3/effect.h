@@ -6,11 +6,9 @@
 // object that never renders. The host carries changes between them.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "framework/plugin.h"
 #include "vst3/interface.h"

@@ -2,7 +2,6 @@
 #include "vst3/factory.h"
 
 #include <cstring>
-#include <new>
 
 #include "framework/plugin.h"
 #include "vst3/effect.h"
