@@ -112,8 +112,9 @@ public:
     int32_t mpePitchBendRangeParam = -1;
     int32_t lockParam2 = -1;
     std::vector<uint8_t> paramLockGroups;
-    // The thread of the host's program requests only (the dispatcher's); never the audio
-    // thread.
+    // The thread of the host's program requests only: the dispatcher's for VST 2.x; for
+    // VST 3 the audio thread's in the processor (programs come in process) and the UI
+    // thread's in the controller.
     int32_t currentProgram = 0;
     // The audio setup: written by the dispatcher's thread (and maxBlockSize raised, prepared
     // set by the audio thread), read by the audio thread at the start of every block. A
