@@ -171,4 +171,22 @@ TEST(Vst3Entry, ModuleEntriesAndExitsPair)
     EXPECT_TRUE(entry(nullptr));  // for the module's own exit at the end
 }
 
+// Scanners release the factory once more than they took it: it stays, the same object, for
+// every later call.
+TEST(Vst3Entry, FactoryOutlivesReleasesBeyondItsReferences)
+{
+    Module module;
+    auto* getFactory = reinterpret_cast<IPluginFactory* (*)()>(module.symbol("GetPluginFactory"));
+    ASSERT_NE(getFactory, nullptr);
+    IPluginFactory* first = getFactory();
+    ASSERT_NE(first, nullptr);
+    for (int n = 0; n < 5; ++n) first->release();
+    IPluginFactory* again = getFactory();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->countClasses(), 1);
+    Plugin plugin(module);
+    EXPECT_TRUE(plugin.valid());
+    again->release();
+}
+
 }  // namespace
