@@ -51,9 +51,10 @@ float Plugin::getParameterPlain(int32_t index) const
     return params[i].toPlain(paramValues[i]->load(std::memory_order_relaxed));
 }
 
-std::string Plugin::parameterDisplayText(int32_t index)
+std::string Plugin::parameterDisplayText(int32_t index) { return displayTextOf(index, getParameterPlain(index)); }
+
+std::string Plugin::displayTextOf(int32_t index, float plain)
 {
-    const float plain = getParameterPlain(index);
     std::string text;
     if (formatParameterValue(index, text, plain)) return text;
     return params[static_cast<size_t>(index)].formatValue(plain);

@@ -54,6 +54,8 @@ public:
     void setParameterPlain(int32_t index, float plain);
     float getParameterPlain(int32_t index) const;
     std::string parameterDisplayText(int32_t index);
+    // The text shown for a plain value of the parameter, whatever its current value.
+    std::string displayTextOf(int32_t index, float plain);
     bool setParameterFromText(int32_t index, const char* text);
     void setProgram(int32_t index);
     uint8_t activeLockBits() const;
@@ -114,8 +116,9 @@ public:
     // The levels that hosts may show, fixed like the descriptor; their cells are the
     // effect's own.
     std::vector<GainMeter> meters;
-    // The thread of the host's program requests only (the dispatcher's); never the audio
-    // thread.
+    // The thread of the host's program requests only: the dispatcher's for VST 2.x; for
+    // VST 3 the audio thread's in the processor (programs come in process) and the UI
+    // thread's in the controller.
     int32_t currentProgram = 0;
     // The audio setup: written by the dispatcher's thread (and maxBlockSize raised, prepared
     // set by the audio thread), read by the audio thread at the start of every block. A
@@ -142,6 +145,12 @@ public:
 private:
     void storeNormalized(int32_t index, float value);
 };
+
+// The length of the saved-state chunk that begins with bytes, as far as its first
+// `available` bytes tell: the whole length once they hold every length field in it, else a
+// length beyond available (the bytes needed to tell more); 0 when they begin no chunk.
+// For readers of streams that hold more than the chunk, or hand it out in pieces.
+uint64_t chunkLengthNeeded(const uint8_t* bytes, size_t available);
 
 // The effect that this library is built around, made anew: the one place where an adapter
 // or tool gets its plug-in. The effect defines it.

@@ -90,6 +90,22 @@ int32_t parameterWithId(const std::vector<ParamInfo>& params, const uint8_t* id,
 
 }  // namespace
 
+uint64_t chunkLengthNeeded(const uint8_t* bytes, size_t available)
+{
+    if (available < kChunkHeaderSize) return kChunkHeaderSize;
+    if (std::memcmp(bytes, kChunkMagic, sizeof kChunkMagic) != 0) return 0;
+    const uint32_t chunkVersion = readU32(bytes + 4);
+    const uint32_t count = readU32(bytes + 8);
+    const uint64_t entryValues = chunkVersion >= 2 ? 8 : 4;
+    uint64_t position = kChunkHeaderSize;
+    for (uint32_t n = 0; n < count; ++n) {
+        if (available <= position) return position + 1;
+        position += 1 + bytes[position] + entryValues;
+    }
+    if (available < position + 4) return position + 4;
+    return position + 4 + readU32(bytes + position);
+}
+
 const std::vector<uint8_t>& Plugin::getChunk()
 {
     const ChunkBuffers::Lease lease = chunkBuffers.leaseForThisThread();

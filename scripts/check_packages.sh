@@ -38,6 +38,15 @@ emulator() {
 # linked in): glibc 2.29, older than Debian 11's.
 plugin_libc=2.29
 
+# The folder of a VST 3 bundle that holds the library of a Debian architecture.
+vst3_architecture() {
+  case $1 in
+    amd64) echo x86_64 ;;
+    arm64) echo aarch64 ;;
+    armhf) echo armv7l ;;
+  esac
+}
+
 # The files a package must hold, and none other; the .fxp presets are the ones that the
 # package build wrote.
 expected_files() {
@@ -54,6 +63,8 @@ expected_files() {
         [ -f "$preset" ] || continue
         echo "usr/share/hollowtide/presets/${preset##*/}"
       done ;;
+    hollowtide-vst3)
+      echo "usr/lib/vst3/hollowtide.vst3/Contents/$(vst3_architecture "$architecture")-linux/hollowtide.so" ;;
     hollowtide-host)
       echo usr/bin/hollowtide-host
       echo usr/share/man/man1/hollowtide-host.1.gz ;;
@@ -155,6 +166,24 @@ check_manual() {
   done
 }
 
+# The objdump that reads an architecture's code, for the library check's NEON rule.
+target_objdump() {
+  case "$1" in
+    armhf) echo arm-linux-gnueabihf-objdump ;;
+    arm64) echo aarch64-linux-gnu-objdump ;;
+    *) echo objdump ;;
+  esac
+}
+
+# The packaged VST 3 library, in the folder of its architecture, exports its entry points
+# alone and needs what the other plug-ins need.
+check_vst3() {
+  architecture=$1
+  library=$scratch/root-$architecture/usr/lib/vst3/hollowtide.vst3/Contents/$(vst3_architecture "$architecture")-linux/hollowtide.so
+  sh tests/check_library.sh "$library" "GetPluginFactory ModuleEntry ModuleExit" "$(target_objdump "$architecture")" >/dev/null ||
+    fail "$architecture: the packaged VST 3 library does not export its entry points alone or needs more"
+}
+
 check_renders() {
   architecture=$1 root=$scratch/root-$1
   # shellcheck disable=SC2046
@@ -182,7 +211,7 @@ check_renders() {
 # The CLAP plug-in as packaged: its one entry point, what it needs, its target.
 check_clap() {
   packaged=$scratch/root-$1/usr/lib/clap/hollowtide.clap
-  report=$(sh tests/check_library.sh "$packaged" clap_entry) || fail "$1: $report"
+  report=$(sh tests/check_library.sh "$packaged" clap_entry "$(target_objdump "$1")") || fail "$1: $report"
 }
 
 for file in dist/hollowtide-host "dist/hollowtide-$(uname -m).so"; do
@@ -193,7 +222,7 @@ render dist "dist/hollowtide-$(uname -m).so" dist/hollowtide-host ||
 
 check check_lintian
 for architecture in $architectures; do
-  for package in hollowtide-lv2 hollowtide-vst hollowtide-host hollowtide-clap; do
+  for package in hollowtide-lv2 hollowtide-vst hollowtide-vst3 hollowtide-host hollowtide-clap; do
     deb=dist/packages/${package}_${version}_$architecture.deb
     if [ ! -f "$deb" ]; then
       fail "$deb is missing"
@@ -204,6 +233,7 @@ for architecture in $architectures; do
     dpkg-deb -x "$deb" "$scratch/root-$architecture"
   done
   check check_manual "$architecture"
+  check check_vst3 "$architecture"
   check check_renders "$architecture"
   check check_clap "$architecture"
 done

@@ -14,7 +14,8 @@ jobs=$(nproc)
 native=$(uname -m)
 for preset in native arm64 armv7; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide_lv2 hollowtide_clap hollowtide-host >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs" --target hollowtide hollowtide_lv2 hollowtide_vst3 hollowtide_clap \
+    hollowtide-host >/dev/null
   cmake --install "build/$preset" --prefix dist >/dev/null
 done
 
@@ -34,10 +35,19 @@ for target in "$native" arm64 armv7; do
   echo "$bundle: $(ls "$bundle" | tr '\n' ' ')($(readelf -h "$bundle/hollowtide.so" | sed -n 's/^ *Machine: *//p'))"
 done
 
+# The VST 3 bundle, one for the three targets: each library in the folder of its
+# architecture, with the entry points that hosts look for.
+for library in dist/hollowtide.vst3/Contents/*-linux/hollowtide.so; do
+  echo "$library ($(wc -c <"$library") bytes, $(readelf -h "$library" | sed -n 's/^ *Machine: *//p')):" \
+       "exports $(readelf --dyn-syms --wide "$library" | awk '$7 != "UND" && $5 == "GLOBAL" { print $8 }' | sort | tr '\n' ' ')"
+done
+
 # The CLAP plug-ins: each target's one file, and its one entry point.
 for target in "$native" arm64 armv7; do
   file=dist/clap/$target/hollowtide.clap
-  echo "$file ($(wc -c <"$file") bytes, $(readelf -h "$file" | sed -n 's/^ *Machine: *//p')): $(sh tests/check_library.sh "$file" clap_entry | sed 's/^[^:]*: //')"
+  objdump=objdump
+  [ "$target" = armv7 ] && objdump=arm-linux-gnueabihf-objdump
+  echo "$file ($(wc -c <"$file") bytes, $(readelf -h "$file" | sed -n 's/^ *Machine: *//p')): $(sh tests/check_library.sh "$file" clap_entry "$objdump" | sed 's/^[^:]*: //')"
 done
 
 dist/hollowtide-host demo dist/demo

@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages hollowtide-lv2, hollowtide-vst, hollowtide-clap and
-# hollowtide-host for the build machine (amd64), arm64 and armhf with dpkg-buildpackage,
+# Builds the Debian packages hollowtide-lv2, hollowtide-vst, hollowtide-vst3, hollowtide-clap
+# and hollowtide-host for the build machine (amd64), arm64 and armhf with dpkg-buildpackage,
 # the three side by side, each in a copy of the sources under build/packages/<architecture>/,
 # into dist/packages/.
 set -eu

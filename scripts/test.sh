@@ -43,9 +43,9 @@ LD_PRELOAD="$(g++ -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0 \
 
 echo "=== tsan: configure, build and test"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --parallel "$jobs" --target framework_tests vst2_tests effect_tests lv2_tests reliability_tests clap_tests
+cmake --build --preset tsan --parallel "$jobs" --target framework_tests vst2_tests effect_tests lv2_tests reliability_tests clap_tests vst3_tests
 setarch "$(uname -m)" -R ctest --preset tsan --parallel "$jobs" \
-  -R 'Concurren|SetupHandover|AudioPath|ParameterWritesFromAnotherThread|Lv2AudioThread|ClapAudioThread' || failed="$failed tsan"
+  -R 'Concurren|SetupHandover|AudioPath|ParameterWritesFromAnotherThread|Lv2AudioThread|ClapAudioThread|Vst3AudioThread' || failed="$failed tsan"
 
 # The whole fuzz tree is built, as the README documents it, then a short run of each target.
 echo "=== fuzz: configure, build and a short run of each target"

@@ -1,11 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# A host finds one symbol in the plug-in (VSTPluginMain, or the entry named as the second
-# argument), and the plug-in needs nothing a bare ARM board lacks: the C, math, thread and
-# dynamic-loader libraries only, of glibc 2.29 or older (Debian 11 has 2.31).
+# A host finds its symbols in the plug-in (VSTPluginMain, or the entries named, separated by
+# spaces, as the second argument), and the plug-in needs nothing a bare ARM board lacks: the
+# C, math, thread and dynamic-loader libraries only, of glibc 2.29 or older (Debian 11 has
+# 2.31).
 set -eu
 lib=$1
-entry=${2:-VSTPluginMain}
+entry=$(echo "${2:-VSTPluginMain}" | tr ' ' '\n' | sort -u)
 status=0
 
 exports=$(readelf --dyn-syms --wide "$lib" |
@@ -66,5 +67,5 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   fi
 fi
 
-[ $status -eq 0 ] && echo "$lib: exports $entry alone; needs $(echo $needed), glibc $needs; fits its target"
+[ $status -eq 0 ] && echo "$lib: exports $(echo $entry) alone; needs $(echo $needed), glibc $needs; fits its target"
 exit $status
