@@ -16,8 +16,11 @@
 #include "tests/clap/clap_host.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/plugin_library.h"
+#include "tests/support/same_bits.h"
 
 namespace {
+
+using testing_support::expectSameBits;
 
 using namespace hollowtide;
 using testing_support::FakeHost;
@@ -283,27 +286,14 @@ std::vector<Session> sessions()
     };
 }
 
-void expectSameBits(const std::vector<float>& clapOut, const std::vector<float>& vstOut, const char* channel,
-                    const char* session)
-{
-    ASSERT_EQ(clapOut.size(), vstOut.size());
-    for (size_t n = 0; n < clapOut.size(); ++n) {
-        if (std::memcmp(&clapOut[n], &vstOut[n], sizeof(float)) != 0) {
-            ADD_FAILURE() << session << ": " << channel << " differs first at frame " << n << ": " << clapOut[n]
-                          << " against " << vstOut[n];
-            return;
-        }
-    }
-}
-
 TEST(ClapSameOutput, ClapAndVst2RenderTheSameSessionsBitForBit)
 {
     for (const Session& session : sessions()) {
         const Stereo in = input(session.frames);
         const Stereo clapOut = renderClap(session, in);
         const Stereo vstOut = renderVst(session, in);
-        expectSameBits(clapOut.left, vstOut.left, "left", session.name);
-        expectSameBits(clapOut.right, vstOut.right, "right", session.name);
+        expectSameBits(clapOut.left, vstOut.left, std::string(session.name) + ": left");
+        expectSameBits(clapOut.right, vstOut.right, std::string(session.name) + ": right");
 
         // No trivial session: the pump and the limiter have shaped it.
         double difference = 0.0;

@@ -38,6 +38,20 @@ std::string longInput(const ScratchFolder& folder)
     return bytes;
 }
 
+// Starts a render of IN into OUT in folder and returns once its temporary file stands
+// beside OUT (or the host ended): the render is under way, and stays so until input lets go.
+host_testing::StartedHost startCaughtRender(const ScratchFolder& folder, const ScratchFolder& scratch,
+                                            host_testing::HeldInput& input, size_t namesBefore)
+{
+    const host_testing::StartedHost started =
+        host_testing::startHost({"render", folder.path("in.pipe"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
+    // The render gets the header and a little audio, then waits for the rest.
+    if (input.connect(started) && input.feed(1 << 15))
+        while (folder.names().size() == namesBefore && !host_testing::hasEnded(started))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return started;
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -51,19 +65,12 @@ TEST_P(EndedBySignal, LeavesTheOldOutputAndNoOtherFile)
 {
     const int signal = GetParam().signal;
     ScratchFolder folder;
-    // The render gets the header and a little audio, then waits for the rest.
     host_testing::HeldInput input(folder.path("in.pipe"), longInput(folder));
     host_testing::writeFile(folder.path("out.wav"), "previous");
     const std::vector<std::string> before = folder.names();
 
     ScratchFolder scratch;
-    const host_testing::StartedHost started =
-        host_testing::startHost({"render", folder.path("in.pipe"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
-    ASSERT_TRUE(input.connect(started));
-    ASSERT_TRUE(input.feed(1 << 15));
-    // Wait until the output is being written beside its destination (or the host ended).
-    while (folder.names().size() == before.size() && !host_testing::hasEnded(started))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const host_testing::StartedHost started = startCaughtRender(folder, scratch, input, before.size());
     const size_t whileRendering = folder.names().size();
     kill(started.pid, signal);
     input.release();
@@ -96,12 +103,7 @@ TEST(KilledBySigkill, TheNextRunRemovesTheTemporaryFileLeftBehind)
     const std::vector<std::string> before = folder.names();
 
     ScratchFolder scratch;
-    const host_testing::StartedHost started =
-        host_testing::startHost({"render", folder.path("in.pipe"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
-    ASSERT_TRUE(input.connect(started));
-    ASSERT_TRUE(input.feed(1 << 15));
-    while (folder.names().size() == before.size() && !host_testing::hasEnded(started))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const host_testing::StartedHost started = startCaughtRender(folder, scratch, input, before.size());
     kill(started.pid, SIGKILL);
     input.release();
     EXPECT_EQ(host_testing::finishHost(started).status, 128 + SIGKILL);

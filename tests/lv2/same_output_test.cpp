@@ -14,8 +14,11 @@
 #include "tests/lv2/lv2_host.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/plugin_library.h"
+#include "tests/support/same_bits.h"
 
 namespace {
+
+using testing_support::expectSameBits;
 
 using namespace hollowtide;
 using lv2_testing::Position;
@@ -174,17 +177,6 @@ Signal renderLv2(const std::vector<Step>& steps, const Signal& in, float& latenc
     }
     latency = instance.latency();
     return out;
-}
-
-void expectSameBits(const std::vector<float>& lv2, const std::vector<float>& vst, const char* channel)
-{
-    ASSERT_EQ(lv2.size(), vst.size());
-    for (size_t n = 0; n < lv2.size(); ++n) {
-        if (std::memcmp(&lv2[n], &vst[n], sizeof(float)) != 0) {
-            ADD_FAILURE() << channel << " differs first at frame " << n << ": " << lv2[n] << " against " << vst[n];
-            return;
-        }
-    }
 }
 
 TEST(SameOutput, LV2AndVst2RenderTheSameSessionBitForBit)

@@ -20,9 +20,12 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/plugin_library.h"
 #include "tests/vst3/vst3_host.h"
+#include "tests/support/same_bits.h"
 #include "vst2/program_file/program_file.h"
 
 namespace {
+
+using testing_support::expectSameBits;
 
 using namespace vst3_testing;
 using testing_support::FakeHost;
@@ -230,17 +233,6 @@ Signal renderVst2(const std::vector<Block>& blocks, const Signal& in)
         at += static_cast<size_t>(block.frames);
     }
     return out;
-}
-
-void expectSameBits(const std::vector<float>& vst3, const std::vector<float>& vst2, const char* channel)
-{
-    ASSERT_EQ(vst3.size(), vst2.size());
-    for (size_t n = 0; n < vst3.size(); ++n) {
-        if (std::memcmp(&vst3[n], &vst2[n], sizeof(float)) != 0) {
-            ADD_FAILURE() << channel << " differs first at frame " << n << ": " << vst3[n] << " against " << vst2[n];
-            return;
-        }
-    }
 }
 
 TEST(Vst3SameOutput, Vst3AndVst2RenderTheSameSessionBitForBit)
