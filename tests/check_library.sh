@@ -41,7 +41,9 @@ done
 # hollowtide::neon and hollowtide::neon_vfpv4) run only where the loader's hardware
 # capabilities name it, so NEON instructions and the registers d16 to d31 may appear in them
 # alone, and in the C++ runtime's unwinder routines that save and restore those registers
-# (called only for frames that use them). The objdump for ARM is the third argument.
+# (called only for frames that use them). The objdump for ARM is the third argument; a
+# stripped library (as packaged) has no functions to tell apart, so there the code is
+# left to the check of the build tree's library, built from the same sources.
 if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   attributes=$(readelf -A "$lib")
   for wanted in "Tag_CPU_arch: v7" "Tag_FP_arch: VFPv3-D16" "Tag_ABI_VFP_args: VFP registers"; do
@@ -52,6 +54,7 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
   fi
   readelf -h "$lib" | grep -q "hard-float ABI" || { echo "not the hard-float ABI"; status=1; }
   objdump=${3:?the objdump for ARM}
+  if readelf --syms --wide "$lib" | grep -q " hollowtide::\| _ZN10hollowtide"; then
   outside=$("$objdump" -d --no-show-raw-insn -C "$lib" | awk -F '\t' '
     /^[0-9a-f]+ <.*>:$/ { function_name = $0; next }
     $2 !~ /^v/ { next }
@@ -64,6 +67,7 @@ if readelf -h "$lib" | grep -q "Machine: *ARM$"; then
     ($2 ~ /^vcvt\.(f32\.[su]32|[su]32\.f32)$/ && $3 ~ /^d/) { print "  " function_name " " $2 " " $3 }')
   if [ -n "$outside" ]; then
     echo "NEON or d16 to d31 outside the NEON frame loops:"; echo "$outside" | head -n 20; status=1
+  fi
   fi
 fi
 
