@@ -51,8 +51,8 @@ std::vector<NamedFile> filesRead(const RenderOptions& options)
                                     NamedFile(options.plugin, Access::Read, "--plugin", "the plug-in library itself")};
     if (!options.stateIn.empty()) files.emplace_back(options.stateIn, Access::Read, "--state", "the --state file itself");
     // A preset named by a path or as a program file, not by its name.
-    if (namesProgramFile(options.preset) || options.preset.find('/') != std::string::npos)
-        files.emplace_back(options.preset, Access::Read, "--preset", "the --preset file itself");
+    if (const std::optional<std::string> preset = presetFile(options.preset))
+        files.emplace_back(*preset, Access::Read, "--preset", "the --preset file itself");
     return files;
 }
 

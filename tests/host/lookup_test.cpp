@@ -135,6 +135,31 @@ TEST_F(Lookup, TwoVstLibrariesOfOneNameInAFolderAreAmbiguous)
     EXPECT_EQ(ambiguous.out, "");
 }
 
+// A search variable that is set names the only folders searched: the plug-in in HOME's
+// folder is found only without it.
+TEST_F(LookupFolders, ASetSearchPathIsSearchedAlone)
+{
+    fs::create_directories(folder.path("home/.vst"));
+    fs::copy_file(HOLLOWTIDE_LIBRARY, folder.path("home/.vst/zz_effect.so"));
+    std::vector<std::pair<const char*, std::string>> cases = {{"VST_PATH", "zz_effect"}};
+    if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1") {
+        fs::create_directories(folder.path("home/.lv2"));
+        fs::copy(host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"), folder.path("home/.lv2/hollowtide.lv2"));
+        cases.emplace_back("LV2_PATH", kUri);
+    }
+    for (const auto& [variable, plugin] : cases) {
+        const HostRun hidden = runHost({"info", "--plugin", plugin});
+        EXPECT_NE(hidden.status, 0) << variable << ": " << hidden.out;
+        EXPECT_EQ(hidden.out, "") << variable;
+        const std::string kept = std::getenv(variable);
+        unsetenv(variable);
+        const HostRun found = runHost({"info", "--plugin", plugin});
+        setenv(variable, kept.c_str(), 1);
+        EXPECT_EQ(found.status, 0) << variable << ": " << found.err;
+        EXPECT_TRUE(found.out.starts_with("HOLLOW TIDE by Lorvane")) << variable << ": " << found.out;
+    }
+}
+
 // Found by their Turtle alone, without a process per library: on every target where lilv scans.
 TEST_F(LookupFolders, TwoLv2PluginsOfOneNameAreAmbiguous)
 {
