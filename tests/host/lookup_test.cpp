@@ -136,27 +136,32 @@ TEST_F(Lookup, TwoVstLibrariesOfOneNameInAFolderAreAmbiguous)
 }
 
 // A search variable that is set names the only folders searched: the plug-in in HOME's
-// folder is found only without it.
+// folder is found only without it. (Each is found without a process per library.)
 TEST_F(LookupFolders, ASetSearchPathIsSearchedAlone)
 {
+    struct Case {
+        const char* variable;
+        std::string plugin;
+        const char* shown;  // how info's first line starts
+    };
     fs::create_directories(folder.path("home/.vst"));
-    fs::copy_file(HOLLOWTIDE_LIBRARY, folder.path("home/.vst/zz_effect.so"));
-    std::vector<std::pair<const char*, std::string>> cases = {{"VST_PATH", "zz_effect"}};
+    fs::copy_file(host_testing::underTest("PASSTHROUGH_LIBRARY"), folder.path("home/.vst/zz_effect.so"));
+    std::vector<Case> cases = {{"VST_PATH", "zz_effect", "Hostile"}};
     if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1") {
         fs::create_directories(folder.path("home/.lv2"));
         fs::copy(host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"), folder.path("home/.lv2/hollowtide.lv2"));
-        cases.emplace_back("LV2_PATH", kUri);
+        cases.push_back({"LV2_PATH", kUri, "HOLLOW TIDE by Lorvane"});
     }
-    for (const auto& [variable, plugin] : cases) {
-        const HostRun hidden = runHost({"info", "--plugin", plugin});
-        EXPECT_NE(hidden.status, 0) << variable << ": " << hidden.out;
-        EXPECT_EQ(hidden.out, "") << variable;
-        const std::string kept = std::getenv(variable);
-        unsetenv(variable);
-        const HostRun found = runHost({"info", "--plugin", plugin});
-        setenv(variable, kept.c_str(), 1);
-        EXPECT_EQ(found.status, 0) << variable << ": " << found.err;
-        EXPECT_TRUE(found.out.starts_with("HOLLOW TIDE by Lorvane")) << variable << ": " << found.out;
+    for (const Case& c : cases) {
+        const HostRun hidden = runHost({"info", "--plugin", c.plugin});
+        EXPECT_NE(hidden.status, 0) << c.variable << ": " << hidden.out;
+        EXPECT_EQ(hidden.out, "") << c.variable;
+        const std::string kept = std::getenv(c.variable);
+        unsetenv(c.variable);
+        const HostRun found = runHost({"info", "--plugin", c.plugin});
+        setenv(c.variable, kept.c_str(), 1);
+        EXPECT_EQ(found.status, 0) << c.variable << ": " << found.err;
+        EXPECT_TRUE(found.out.starts_with(c.shown)) << c.variable << ": " << found.out;
     }
 }
 
