@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "host/aligned_render.h"
@@ -15,15 +17,17 @@
 #include "host/failure.h"
 #include "host/level_plot.h"
 #include "host/levels.h"
+#include "host/lv2_plugin.h"
 #include "host/output_file.h"
 #include "host/output_format.h"
+#include "host/own_plugin.h"
 #include "host/parameters.h"
+#include "host/plugin_session.h"
 
 namespace host {
 
 namespace {
 
-constexpr int32_t kHollowTideId = vst2::fourCharCode("Lv1T");
 constexpr double kSampleRate = 48000.0;
 constexpr int kBars = 4;
 constexpr int32_t kBlockSize = 512;
@@ -57,19 +61,18 @@ struct Rendered {
     int32_t latency = 0;
 };
 
-Rendered renderSetting(const PluginLibrary& library, const std::vector<float>& input, const Setting& setting)
+Rendered renderSetting(const std::string& pluginPath, const std::vector<float>& input, const Setting& setting)
 {
-    EffectHost host(library, kSampleRate, kBlockSize, TransportSettings{kDemoTempo, 0.0, true});
-    const PluginDescription description = describe(host);
+    PluginSession session = openPlugin(pluginPath, kSampleRate, kBlockSize, TransportSettings{kDemoTempo, 0.0, true});
+    const std::vector<Parameter> parameters = session.parameters();
     for (const std::string& text : setting.texts) {
         const size_t equals = text.find('=');
-        setFromText(host, findParameter(description.parameters, text.substr(0, equals)), text.substr(equals + 1));
+        session.set(findParameter(parameters, text.substr(0, equals)), text.substr(equals + 1), OutOfRange::Refuse);
     }
     Rendered rendered;
     rendered.samples.reserve(input.size());
     size_t position = 0;
     const int64_t frames = static_cast<int64_t>(input.size() / 2);
-    PluginSession session = vst2Session(host);
     renderAligned(
         session, 2, frames,
         [&](float* interleaved, int64_t count) {
@@ -82,8 +85,31 @@ Rendered renderSetting(const PluginLibrary& library, const std::vector<float>& i
             rendered.samples.insert(rendered.samples.end(), interleaved, interleaved + 2 * count);
         },
         [](int64_t) {});
-    rendered.latency = host.effect().initialDelay;
+    rendered.latency = session.latency();
     return rendered;
+}
+
+// The demo is HOLLOW TIDE's, in either format; another plug-in is refused before anything
+// is written.
+void requireOwnPlugin(const std::string& pluginPath)
+{
+    const auto refuse = [&](const std::string& name) {
+        return Failure(kExitUsage, "the demo is HOLLOW TIDE's, and " + pluginPath + " is " + name +
+                                       ": leave out --plugin, or render a file with it");
+    };
+    if (!namesLv2Plugin(pluginPath)) {
+        const PluginLibrary library(pluginPath);
+        const EffectHost probe(library, kSampleRate, kBlockSize, TransportSettings{});
+        if (probe.effect().uniqueID != kOwnVstId) throw refuse(probe.text(vst2::effGetEffectName));
+        return;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(pluginPath, error)) {
+        const Lv2Plugin probe(pluginPath, kSampleRate, kBlockSize, TransportSettings{});
+        if (probe.uri() != kOwnLv2Uri) throw refuse(probe.uri());
+    } else if (pluginPath != kOwnLv2Uri) {
+        throw refuse("another plug-in");
+    }
 }
 
 void writeWav(const std::string& path, const std::vector<float>& samples)
@@ -121,13 +147,7 @@ double duckDepthDb(const std::vector<double>& inputLevels, const std::vector<dou
 
 void runDemo(const std::string& pluginPath, const std::string& folder, std::FILE* out)
 {
-    PluginLibrary library(pluginPath);
-    {
-        const EffectHost probe(library, kSampleRate, kBlockSize, TransportSettings{});
-        if (probe.effect().uniqueID != kHollowTideId)
-            throw Failure(kExitUsage, "the demo is HOLLOW TIDE's, and " + pluginPath + " is " +
-                                          probe.text(vst2::effGetEffectName) + ": leave out --plugin, or render a file with it");
-    }
+    requireOwnPlugin(pluginPath);
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         throw Failure(kExitFailed, "cannot make folder " + folder + ": " + std::strerror(errno));
     const std::vector<float> input = demoLoop(kSampleRate, kBars);
@@ -139,7 +159,7 @@ void runDemo(const std::string& pluginPath, const std::string& folder, std::FILE
     std::vector<std::string> lines;
     int32_t latency = 0;
     for (const Setting& setting : settings()) {
-        const Rendered rendered = renderSetting(library, input, setting);
+        const Rendered rendered = renderSetting(pluginPath, input, setting);
         latency = rendered.latency;
         const std::vector<double> levels = shownBars(windowLevelsDb(rendered.samples, 2, window));
         writeWav(folder + "/" + setting.file, rendered.samples);

@@ -26,6 +26,9 @@
 #include "host/effect_check.h"
 #include "host/failure.h"
 #include "host/lv2_restore.h"
+#include "host/own_plugin.h"
+#include "host/own_state.h"
+#include "host/program_files.h"
 #include "host/plugin_loader.h"
 #include "host/render.h"
 #include "host/case_insensitive.h"
@@ -111,14 +114,14 @@ std::string frameCountText(float frames)
     return text;
 }
 
-// LV2_PATH's folders first, then the installed ones.
+// LV2_PATH's folders alone, as other LV2 hosts search them; without it the installed ones.
 std::string searchPath()
 {
-    const char* home = std::getenv("HOME");
-    std::string path = home != nullptr ? std::string(home) + "/.lv2:" : "";
-    path += "/usr/local/lib/lv2:/usr/lib/lv2";
     const char* chosen = std::getenv("LV2_PATH");
-    return chosen != nullptr && *chosen != '\0' ? chosen + std::string(":") + path : path;
+    if (chosen != nullptr && *chosen != '\0') return chosen;
+    const char* home = std::getenv("HOME");
+    const std::string path = home != nullptr ? std::string(home) + "/.lv2:" : "";
+    return path + "/usr/local/lib/lv2:/usr/lib/lv2";
 }
 
 void loadSearchPath(LilvWorld* world, const std::string& path)
@@ -151,6 +154,19 @@ bool namesLv2Plugin(const std::string& plugin)
     return std::all_of(plugin.begin(), plugin.begin() + static_cast<ptrdiff_t>(colon), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     });
+}
+
+std::string lv2SearchPath() { return searchPath(); }
+
+bool findsLv2Plugin(const std::string& uri)
+{
+    LilvWorld* world = lilv_world_new();
+    loadSearchPath(world, searchPath());
+    LilvNode* wanted = lilv_new_uri(world, uri.c_str());
+    const bool found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), wanted) != nullptr;
+    lilv_node_free(wanted);
+    lilv_world_free(world);
+    return found;
 }
 
 std::vector<std::string> findLv2Plugins(const std::string& name)
@@ -676,15 +692,33 @@ void Lv2Plugin::restore(LilvState* state, const std::string& what)
     runWithoutFrames();
 }
 
-void Lv2Plugin::loadState(const std::vector<char>& bytes, const std::string& path)
+LilvState* readLv2State(LilvWorld* world, LV2_URID_Map* map, const std::vector<char>& bytes, const std::string& path)
 {
     const std::string text(bytes.begin(), bytes.end());
     if (text.find('\0') != std::string::npos) throw Failure(kExitFailed, path + " is not an LV2 state: it is no text");
     const std::string error = turtleError(text);
     if (!error.empty()) throw Failure(kExitFailed, path + " is not an LV2 state: " + error);
-    LilvState* state = lilv_state_new_from_string(lilvWorld, urids.mapFeature(), text.c_str());
+    LilvState* state = lilv_state_new_from_string(world, map, text.c_str());
     if (state == nullptr) throw Failure(kExitFailed, path + " is not an LV2 state that lilv can read");
-    restore(state, path);
+    return state;
+}
+
+void Lv2Plugin::loadState(const std::vector<char>& bytes, const std::string& path)
+{
+    if (!namesProgramFile(path)) return restore(readLv2State(lilvWorld, urids.mapFeature(), bytes, path), path);
+    // HOLLOW TIDE's program files hold the chunk that its LV2 state holds.
+    if (pluginUri != kOwnLv2Uri)
+        throw Failure(kExitFailed, path + " is a VST 2.x program file; " + pluginUri + " takes an LV2 state");
+    const std::vector<char> chunk = ownChunkOfProgramFile(bytes, path);
+    const LV2_State_Status status =
+        restoreProperty(instance, urids.map(kOwnLv2ChunkKey), urids.map(LV2_ATOM__Chunk), chunk, features.data());
+    if (status != LV2_STATE_SUCCESS)
+        throw Failure(kExitFailed, path + " was not restored: " + pluginUri + " says " + stateStatusText(status));
+    // The ports take the chunk's values, as they take an LV2 state's.
+    for (const auto& [id, plain] : ownChunkValues(chunk))
+        for (size_t k = 0; k < controlParameters.size(); ++k)
+            if (controlParameters[k].id == id) values[controlPorts[k].port] = plain;
+    runWithoutFrames();
 }
 
 std::vector<char> Lv2Plugin::saveState()

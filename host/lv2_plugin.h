@@ -24,8 +24,19 @@ namespace host {
 // True when --plugin names an LV2 plug-in: a URI (scheme:...) or a bundle folder.
 bool namesLv2Plugin(const std::string& plugin);
 
+// The folders searched for LV2 plug-ins, separated by ':': LV2_PATH's alone when it is set
+// and not empty, else ~/.lv2, /usr/local/lib/lv2, /usr/lib/lv2.
+std::string lv2SearchPath();
+
+// Whether the plug-in of that URI is on the LV2 path.
+bool findsLv2Plugin(const std::string& uri);
+
 // The URIs of the LV2 plug-ins on the LV2 path whose name is name, in any case.
 std::vector<std::string> findLv2Plugins(const std::string& name);
+
+// A state file's lilv state, to be freed by the caller; throws Failure (status 1) for bytes
+// that are no LV2 state.
+LilvState* readLv2State(LilvWorld* world, LV2_URID_Map* map, const std::vector<char>& bytes, const std::string& path);
 
 // The URIs a plug-in's events and state are written with, mapped to numbers and back.
 class UridMap {

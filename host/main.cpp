@@ -60,9 +60,10 @@ int main(int argc, char** argv)
 
     std::string plugin;
     const std::string pluginHelp =
-        "the plug-in: a library's path, or a name searched in VST_PATH, ~/.vst, /usr/lib/vst, /usr/local/lib/vst "
-        "and the LV2 path; an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside this program, "
-        "then the installed one)";
+        "the plug-in: a library's path, or a name searched in VST_PATH alone when it is set, else ~/.vst, "
+        "/usr/lib/vst, /usr/local/lib/vst, and in the LV2 path (LV2_PATH alone when it is set, else ~/.lv2, "
+        "/usr/local/lib/lv2, /usr/lib/lv2); an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside "
+        "this program, then the installed VST 2.x one, then the installed LV2 one)";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;
@@ -113,16 +114,17 @@ int main(int argc, char** argv)
     render->add_flag("--clamp", options.clamp, "take a value outside a parameter's range as the nearest end, with a warning");
     render->add_option("--preset", options.preset,
                        "apply a preset before the settings: the name of an installed one (see info --presets) or a "
-                       ".fxp file");
+                       ".fxp file; a .fxp name without a '/' that is not here is looked up in the preset folders");
     render->add_option("--state", options.stateIn,
                        "load a state chunk, .fxp program file or LV2 state (at most 16 MiB) before rendering; one "
-                       "that cannot be restored whole is refused (exit status 1)");
+                       "that cannot be restored whole is refused (exit status 1). HOLLOW TIDE's VST 2.x build also "
+                       "loads its LV2 state (FILE ending in .ttl), its LV2 build its .fxp files");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
                        "else the state chunk");
     render->add_option("--format", options.format,
                        "output container: wav, flac, ogg, opus, aiff, w64, caf, au, mp3 (default: OUT's extension, "
-                       "else IN's)");
+                       "else IN's); opus takes IN at 8000, 12000, 16000, 24000 or 48000 Hz alone (exit status 2)");
     render->add_option("--bits", options.bits, "output samples: 8, 16, 24, 32, float, double (default: IN's)");
     bool noDither = false;
     render->add_flag("--no-dither", noDither, "round 8- and 16-bit output without TPDF dither");
@@ -131,7 +133,9 @@ int main(int argc, char** argv)
     render->add_flag("--progress", showProgress, "show progress even when standard error is no terminal");
     render->add_flag("--quiet", quiet, "show neither progress nor the summary line")->excludes("--progress");
 
-    CLI::App* demo = app.add_subcommand("demo", "render the demo loop with three settings; write audio and a picture");
+    CLI::App* demo = app.add_subcommand("demo", "render the demo loop with three settings through HOLLOW TIDE (either "
+                                                "build; another plug-in is refused, exit status 2); write audio and a "
+                                                "picture");
     std::string folder = "hollowtide-demo";
     demo->add_option("DIR", folder, "the folder for the files (default: hollowtide-demo)");
     demo->add_option("--plugin", plugin, pluginHelp);

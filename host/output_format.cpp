@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/failure.h"
@@ -55,6 +57,12 @@ std::string lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+bool opusTakes(int sampleRate)
+{
+    const int rates[] = {8000, 12000, 16000, 24000, 48000};
+    return std::find(std::begin(rates), std::end(rates), sampleRate) != std::end(rates);
 }
 
 bool writable(int format, int channels, int sampleRate)
@@ -251,6 +259,10 @@ OutputFormat chooseOutputFormat(int inputFormat, int channels, int sampleRate, c
             reason = shown + " cannot hold IN's " + samplesShown(inputSamples);
         }
     }
+    // libsndfile finds this out only when the encoder starts, after the render.
+    if (subtype == SF_FORMAT_OPUS && !opusTakes(sampleRate))
+        throw Failure(kExitUsage, "OUT " + output + ": Opus takes audio at 8000, 12000, 16000, 24000 or 48000 Hz, and IN is at " +
+                                      std::to_string(sampleRate) + " Hz; this host does not resample: choose another format");
     OutputFormat chosen;
     chosen.format = major | subtype;
     chosen.integerBits = integerBitsOf(subtype);

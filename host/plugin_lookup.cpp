@@ -13,6 +13,7 @@
 
 #include "host/case_insensitive.h"
 #include "host/failure.h"
+#include "host/own_plugin.h"
 #include "host/plugin_scan.h"
 
 namespace host {
@@ -76,13 +77,14 @@ std::vector<std::string> vstFolders()
         if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     };
-    if (const char* path = std::getenv("VST_PATH")) {
+    if (const char* path = std::getenv("VST_PATH"); path != nullptr && *path != '\0') {
         const std::string list = path;
         for (size_t start = 0; start <= list.size();) {
             const size_t colon = std::min(list.find(':', start), list.size());
             add(list.substr(start, colon - start));
             start = colon + 1;
         }
+        return folders;
     }
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') add(std::string(home) + "/.vst");
     add("/usr/lib/vst");
@@ -146,8 +148,9 @@ std::string locatePlugin(const std::string& request)
     for (const std::string& folder : vstFolders())
         for (const char* name : kOwnLibraryNames)
             if (readable(folder + "/" + name)) return folder + "/" + name;
-    throw Failure(kExitFailed, "HOLLOW TIDE is neither beside this program nor installed (" + folderList() +
-                                   "); name a plug-in with --plugin");
+    if (findsLv2Plugin(kOwnLv2Uri)) return kOwnLv2Uri;
+    throw Failure(kExitFailed, "HOLLOW TIDE is neither beside this program nor installed (" + folderList() + "; LV2: " +
+                                   lv2SearchPath() + "); name a plug-in with --plugin");
 }
 
 }  // namespace host

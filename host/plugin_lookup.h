@@ -10,7 +10,8 @@
 namespace host {
 
 // The folders searched for installed VST 2.x plug-ins, in order: those of VST_PATH
-// (separated by ':'), ~/.vst, /usr/lib/vst, /usr/local/lib/vst.
+// (separated by ':') alone when it is set and not empty, else ~/.vst, /usr/lib/vst,
+// /usr/local/lib/vst.
 std::vector<std::string> vstFolders();
 
 // A request that holds a '/' or names an existing file is that file. Otherwise it is a
@@ -25,7 +26,8 @@ std::optional<std::string> findVstPlugin(const std::string& request);
 
 // The library for --plugin REQUEST (a VST 2.x plug-in's name first, then an LV2 one's,
 // which must be one plug-in's only), or without one (REQUEST empty) the HOLLOW TIDE built
-// with this program beside it, then the installed one; throws Failure when there is none.
+// with this program beside it, then the installed VST 2.x library, then the installed LV2
+// plug-in (its URI); throws Failure when there is none.
 std::string locatePlugin(const std::string& request);
 
 }  // namespace host

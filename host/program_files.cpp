@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "host/failure.h"
+#include "host/own_plugin.h"
+#include "host/own_state.h"
 #include "host/parameters.h"
 #include "host/render.h"
 #include "host/terminal_text.h"
@@ -87,6 +90,12 @@ bool namesProgramFile(const std::string& path)
 std::string loadStateFile(const EffectHost& host, const std::string& path)
 {
     if (namesProgramFile(path)) return applyProgram(host, readProgram(path, FileSource::Named), path);
+    // HOLLOW TIDE's LV2 state holds the chunk that its VST 2.x build takes.
+    if (namesLv2StateFile(path) && host.effect().uniqueID == kOwnVstId) {
+        const std::vector<char> chunk = ownChunkOfLv2State(readWholeFile(path), path);
+        if (!host.loadState(chunk)) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
+        return "an LV2 state (a " + std::to_string(chunk.size()) + "-byte chunk)";
+    }
     const std::vector<char> chunk = readWholeFile(path);
     if (!host.loadState(chunk)) throw Failure(kExitFailed, "the plug-in refused the state in " + path);
     return "a " + std::to_string(chunk.size()) + "-byte state chunk";
@@ -159,10 +168,23 @@ std::vector<PresetFile> findPresets(const EffectHost& host)
     return presets;
 }
 
+std::optional<std::string> presetFile(const std::string& nameOrFile)
+{
+    if (nameOrFile.find('/') != std::string::npos) return nameOrFile;
+    if (!namesProgramFile(nameOrFile)) return std::nullopt;
+    std::error_code error;
+    if (std::filesystem::exists(nameOrFile, error)) return nameOrFile;
+    const std::string wanted = lowercase(nameOrFile);
+    for (const std::string& folder : presetFolders())
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (lowercase(entry.path().filename().string()) == wanted) return entry.path().string();
+    return nameOrFile;
+}
+
 void applyPreset(const EffectHost& host, const std::string& nameOrFile)
 {
-    if (namesProgramFile(nameOrFile) || nameOrFile.find('/') != std::string::npos) {
-        loadStateFile(host, nameOrFile);
+    if (const std::optional<std::string> file = presetFile(nameOrFile)) {
+        loadStateFile(host, *file);
         return;
     }
     const std::vector<PresetFile> presets = findPresets(host);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,14 @@ std::vector<std::string> presetFolders();
 // The program files in those folders that belong to this plug-in, by name.
 std::vector<PresetFile> findPresets(const EffectHost& host);
 
-// Applies --preset: a program file's path, or the name of a factory preset (any case; the
-// file's stem also names it). Throws Failure: 1 for a file that cannot be read or is
-// refused, 2 for a name that no preset has.
+// The file that --preset names: a path (it holds a '/'), or a .fxp file's name, which is
+// the file of that name here or else the one in the preset folders (in any case). Nothing
+// for a preset's name.
+std::optional<std::string> presetFile(const std::string& nameOrFile);
+
+// Applies --preset: a program file (as presetFile finds it), or the name of a factory
+// preset (any case; the file's stem also names it). Throws Failure: 1 for a file that
+// cannot be read or is refused, 2 for a name that no preset has.
 void applyPreset(const EffectHost& host, const std::string& nameOrFile);
 
 // The info --presets list.

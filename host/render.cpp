@@ -14,6 +14,7 @@
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
+#include "host/buffered_frames.h"
 #include "host/descriptor_io.h"
 #include "host/failure.h"
 #include "host/file_identity.h"
@@ -51,8 +52,8 @@ std::vector<NamedFile> filesRead(const RenderOptions& options)
                                     NamedFile(options.plugin, Access::Read, "--plugin", "the plug-in library itself")};
     if (!options.stateIn.empty()) files.emplace_back(options.stateIn, Access::Read, "--state", "the --state file itself");
     // A preset named by a path or as a program file, not by its name.
-    if (namesProgramFile(options.preset) || options.preset.find('/') != std::string::npos)
-        files.emplace_back(options.preset, Access::Read, "--preset", "the --preset file itself");
+    if (const std::optional<std::string> preset = presetFile(options.preset))
+        files.emplace_back(*preset, Access::Read, "--preset", "the --preset file itself");
     return files;
 }
 
@@ -128,11 +129,16 @@ void render(const RenderOptions& options)
     {
         ProgressBar progress(info.frames, options.quiet ? ProgressShown::never : options.progress,
                              ProgressBar::Clock::now);
+        BufferedReader reader([&](float* frames, int64_t count) { return input.readFrames(frames, count); },
+                              info.channels);
+        BufferedWriter writer([&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
+                              info.channels);
         renderAligned(
             plugin, info.channels, info.frames,
-            [&](float* frames, int64_t count) { return input.readFrames(frames, count); },
-            [&](const float* frames, int64_t count) { output.writeFrames(frames, count); },
+            [&](float* frames, int64_t count) { return reader.read(frames, count); },
+            [&](const float* frames, int64_t count) { writer.write(frames, count); },
             [&](int64_t done) { progress.update(done); }, changes);
+        writer.flush();
     }
     output.close();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // info, demo, --help and --version of the real binary.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sndfile.h>
 
 #include <nlohmann/json.hpp>
@@ -105,6 +106,29 @@ TEST(Demo, WritesTheLoopThreeRendersAndAPicture)
     const std::string svg = host_testing::fileBytes(folder.path("demo/levels.svg"));
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("1/4D Swell"), std::string::npos);
+}
+
+// The LV2 build renders the demo to the same bits, named by its bundle or, where lilv
+// scans LV2_PATH, by its URI.
+TEST(Demo, ThroughTheLv2BuildWritesTheSameFiles)
+{
+    host_testing::ScratchFolder folder;
+    const std::string bundle = host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE");
+    std::vector<std::vector<std::string>> runs = {{"demo", folder.path("vst")}, {"demo", folder.path("bundle"), "--plugin", bundle}};
+    if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1") {
+        setenv("LV2_PATH", bundle.substr(0, bundle.rfind('/')).c_str(), 1);
+        runs.push_back({"demo", folder.path("uri"), "--plugin", "urn:lorvane:hollowtide"});
+    }
+    for (const std::vector<std::string>& arguments : runs) {
+        const HostRun run = runHost(arguments);
+        ASSERT_EQ(run.status, 0) << arguments[1] << ": " << run.err;
+        EXPECT_NE(run.out.find("Latency 64 frames"), std::string::npos) << run.out;
+        for (const char* name : {"default.wav", "eighth-hard.wav", "dotted-swell.wav"})
+            EXPECT_EQ(host_testing::readAudio(arguments[1] + "/" + name).samples,
+                      host_testing::readAudio(folder.path("vst/") + name).samples)
+                << arguments[1] << "/" << name;
+    }
+    unsetenv("LV2_PATH");
 }
 
 }  // namespace

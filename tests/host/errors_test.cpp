@@ -54,6 +54,10 @@ TEST_P(RenderErrors, OneLineAndNothingTouched)
     three.channels = 3;
     three.samples = host_testing::testSignal(2000, 3, three.sampleRate);
     host_testing::writeAudio(folder.path("three.wav"), three, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    Audio cd;
+    cd.sampleRate = 44100;
+    cd.samples = host_testing::testSignal(2000, 2, cd.sampleRate);
+    host_testing::writeAudio(folder.path("cd.wav"), cd, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     host_testing::writeFile(folder.path("text.txt"), "just words\n");
     host_testing::writeFile(folder.path("bad.chunk"), "this is no state chunk");
     host_testing::writeFile(folder.path("riscv.so"), riscvLibraryHeader());
@@ -148,6 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"DemoOfAnotherPlugin", {"demo", "@demo", "--plugin", "@PASSTHROUGH"}, 2,
                   "the demo is HOLLOW TIDE's, and .*hostile_sixty_four_channels.so is Hostile: leave out --plugin, or "
                   "render a file with it"},
+        ErrorCase{"DemoOfAnotherLv2Plugin", {"demo", "@demo", "--plugin", "urn:example:other"}, 2,
+                  "the demo is HOLLOW TIDE's, and urn:example:other is another plug-in: leave out --plugin, or render a "
+                  "file with it"},
+        ErrorCase{"OpusAtARateItDoesNotTake", {"render", "@cd.wav", "@out.opus"}, 2,
+                  "OUT .*/out.opus: Opus takes audio at 8000, 12000, 16000, 24000 or 48000 Hz, and IN is at 44100 Hz; "
+                  "this host does not resample: choose another format"},
         ErrorCase{"RefusedState", {"render", "@in.wav", "@out.wav", "--state", "@bad.chunk"}, 1,
                   "the plug-in refused the state in .*/bad.chunk"},
         ErrorCase{"OutIsIn", {"render", "@in.wav", "@in.wav"}, 2,

@@ -135,6 +135,36 @@ TEST_F(Lookup, TwoVstLibrariesOfOneNameInAFolderAreAmbiguous)
     EXPECT_EQ(ambiguous.out, "");
 }
 
+// A search variable that is set names the only folders searched: the plug-in in HOME's
+// folder is found only without it. (Each is found without a process per library.)
+TEST_F(LookupFolders, ASetSearchPathIsSearchedAlone)
+{
+    struct Case {
+        const char* variable;
+        std::string plugin;
+        const char* shown;  // how info's first line starts
+    };
+    fs::create_directories(folder.path("home/.vst"));
+    fs::copy_file(host_testing::underTest("PASSTHROUGH_LIBRARY"), folder.path("home/.vst/zz_effect.so"));
+    std::vector<Case> cases = {{"VST_PATH", "zz_effect", "Hostile"}};
+    if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1") {
+        fs::create_directories(folder.path("home/.lv2"));
+        fs::copy(host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"), folder.path("home/.lv2/hollowtide.lv2"));
+        cases.push_back({"LV2_PATH", kUri, "HOLLOW TIDE by Lorvane"});
+    }
+    for (const Case& c : cases) {
+        const HostRun hidden = runHost({"info", "--plugin", c.plugin});
+        EXPECT_NE(hidden.status, 0) << c.variable << ": " << hidden.out;
+        EXPECT_EQ(hidden.out, "") << c.variable;
+        const std::string kept = std::getenv(c.variable);
+        unsetenv(c.variable);
+        const HostRun found = runHost({"info", "--plugin", c.plugin});
+        setenv(c.variable, kept.c_str(), 1);
+        EXPECT_EQ(found.status, 0) << c.variable << ": " << found.err;
+        EXPECT_TRUE(found.out.starts_with(c.shown)) << c.variable << ": " << found.out;
+    }
+}
+
 // Found by their Turtle alone, without a process per library: on every target where lilv scans.
 TEST_F(LookupFolders, TwoLv2PluginsOfOneNameAreAmbiguous)
 {

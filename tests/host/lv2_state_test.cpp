@@ -58,7 +58,8 @@ void PrintTo(const AfterStateCase& c, std::ostream* os) { *os << c.name; }
 class Lv2AfterState : public testing::TestWithParam<AfterStateCase> {};
 
 // A state saved with depth 10, then the depth set back to its default of 75 (the value
-// the port held before the restore): both builds render depth 75.
+// the port held before the restore): both builds render depth 75, from either build's
+// state file.
 TEST_P(Lv2AfterState, SettingsApplyAsForVst2)
 {
     const AfterStateCase& c = GetParam();
@@ -77,11 +78,22 @@ TEST_P(Lv2AfterState, SettingsApplyAsForVst2)
     const std::vector<float> expected = render(folder, "vst.wav", vst);
     EXPECT_TRUE(sameBits(render(folder, "lv2.wav", lv2), expected));
     EXPECT_FALSE(sameBits(render(folder, "untouched.wav", {"--plugin", bundle()}), expected));
+    if (c.preset) return;
+    // Each build given the other's file: the LV2 build the program file, the VST 2.x build
+    // the LV2 state.
+    std::vector<std::string> lv2FromProgram = c.options;
+    lv2FromProgram.insert(lv2FromProgram.begin(), {"--state", folder.path("s10.fxp")});
+    lv2FromProgram.insert(lv2FromProgram.end(), {"--plugin", bundle()});
+    std::vector<std::string> vstFromLv2State = c.options;
+    vstFromLv2State.insert(vstFromLv2State.begin(), {"--state", folder.path("s10.ttl")});
+    EXPECT_TRUE(sameBits(render(folder, "lv2_from_fxp.wav", lv2FromProgram), expected));
+    EXPECT_TRUE(sameBits(render(folder, "vst_from_ttl.wav", vstFromLv2State), expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lv2AfterState,
-    testing::Values(AfterStateCase{"SetBackToTheValueBeforeTheState", {"--set", "depth=75"}, false},
+    testing::Values(AfterStateCase{"NothingAfter", {}, false},
+                    AfterStateCase{"SetBackToTheValueBeforeTheState", {"--set", "depth=75"}, false},
                     AfterStateCase{"AtTheStartBackToTheValueBeforeTheState", {"--at", "0", "depth=75"}, false},
                     AfterStateCase{"SetBothBack", {"--set", "depth=75", "--set", "shape=Gentle"}, false},
                     AfterStateCase{"PresetThenSetBackToTheDefault", {"--preset", "Kick Duck", "--set", "depth=75"}, true}),
@@ -97,6 +109,16 @@ TEST(Lv2InfoState, ShowsTheValuesTheStateHolds)
     const nlohmann::json info = nlohmann::json::parse(run.out);
     EXPECT_EQ(info["parameters"][1]["id"], "depth");
     EXPECT_EQ(info["parameters"][1]["value"], 10.0);
+    // The VST 2.x build's program file shows the same values (its chunk holds each as the
+    // plain value of the stored host value, which may differ in the last bits).
+    render(folder, "vst.wav", {"--set", "depth=10", "--save-state", folder.path("s10.fxp")});
+    const HostRun program = runHost({"info", "--json", "--plugin", bundle(), "--state", folder.path("s10.fxp")});
+    ASSERT_EQ(program.status, 0) << program.err;
+    const nlohmann::json fromProgram = nlohmann::json::parse(program.out)["parameters"];
+    ASSERT_EQ(fromProgram.size(), info["parameters"].size());
+    for (size_t i = 0; i < fromProgram.size(); ++i)
+        EXPECT_NEAR(fromProgram[i]["value"].get<double>(), info["parameters"][i]["value"].get<double>(), 1e-4)
+            << fromProgram[i]["id"];
 }
 
 struct BrokenStateCase {

@@ -61,6 +61,9 @@ TEST(Presets, ByNameInAnyCaseByFileAndByHandRenderTheSame)
     const std::vector<uint32_t> byStem = rendered(folder, "stem.wav", {"--preset", "eighth-chop", "--set", "depth=50"});
     const std::vector<uint32_t> byFile =
         rendered(folder, "file.wav", {"--preset", presetsFolder() + "/eighth-chop.fxp", "--set", "depth=50"});
+    // A file's name alone is looked up in the preset folders too.
+    const std::vector<uint32_t> byFileName =
+        rendered(folder, "filename.wav", {"--preset", "Eighth-Chop.fxp", "--set", "depth=50"});
     const std::vector<uint32_t> byHand = rendered(folder, "hand.wav",
                                         {"--set", "rate=1/8", "--set", "shape=Hard", "--set", "depth=50", "--set",
                                          "hold=25", "--set", "recovery=30", "--set", "smoothing=1"});
@@ -68,6 +71,7 @@ TEST(Presets, ByNameInAnyCaseByFileAndByHandRenderTheSame)
     ASSERT_FALSE(byName.empty());
     EXPECT_TRUE(byName == byStem);
     EXPECT_TRUE(byName == byFile);
+    EXPECT_TRUE(byName == byFileName);
     EXPECT_TRUE(byName == byHand);
     EXPECT_TRUE(defaults == rendered(folder, "plain.wav", {}));
     EXPECT_FALSE(byName == defaults);

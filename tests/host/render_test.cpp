@@ -135,7 +135,7 @@ TEST_P(RenderMatchesInProcess, BitForBit)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string summary = ".*/in\\.wav -> .*/out\\.wav: WAV 32-bit float \\(as IN\\), " +
                                 std::to_string(c.sampleRate) + " Hz " + (c.channels == 1 ? "mono" : "stereo") +
-                                ", 0:00\\.[0-9]\n";
+                                ", 0:0[0-9]\\.[0-9]\n";
     EXPECT_TRUE(std::regex_match(run.err, std::regex(summary))) << run.err;
 
     const Audio output = readAudio(folder.path("out.wav"));
@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         InProcessCase{"StereoPlayingFromBeat2", 2, 44100, 30000, 256, {128.0, 2.5, true},
                       {{1, "depth", "90"}, {2, "Rate", "1/8"}}},
         InProcessCase{"MonoStoppedRunningOnItsOwnClock", 1, 48000, 20001, 100, {90.0, 0.0, false},
-                      {{10, "run stopped", "On"}, {3, "SHAPE", "Hard"}}}),
+                      {{10, "run stopped", "On"}, {3, "SHAPE", "Hard"}}},
+        // Files are read and written in pieces of 65536 frames, which these blocks straddle.
+        InProcessCase{"LongerThanTheFilePiecesInBlocksThatStraddleThem", 2, 48000, 140001, 1000, {120.0, 0.0, true},
+                      {{2, "rate", "1/16"}}}),
     host_testing::CaseName());
 
 struct ImpulseCase {

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// HOLLOW TIDE as each format names it: what the host needs to find its own plug-in and to
+// move its state between the formats.
+#pragma once
+
+#include "vst2/interface.h"
+
+namespace host {
+
+constexpr int32_t kOwnVstId = vst2::fourCharCode("Lv1T");
+constexpr const char* kOwnLv2Uri = "urn:lorvane:hollowtide";
+// The LV2 state's one property: the VST 2.x build's chunk, byte for byte.
+constexpr const char* kOwnLv2ChunkKey = "urn:lorvane:hollowtide#chunk";
+
+}  // namespace host
