@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace clap {
 namespace {
@@ -62,6 +63,19 @@ Instance::Instance(const Host* clapHost, const PluginDescriptor* descriptor)
     record.desc = descriptor;
     record.pluginData = this;
     plugin->hostHooks = rad::HostHooks{this, readTransport, nullptr, nullptr};
+    meterDecibels = std::make_unique<std::atomic<float>[]>(plugin->meters.size());
+    for (const rad::GainMeter& meter : plugin->meters) {
+        meterParameters.push_back(rad::readOnlyParameterOf(meter));
+        meterReadings.emplace_back(meter);
+        meterDecibelsSent.push_back(meterReadings.back().decibels());
+        meterDecibels[meterDecibelsSent.size() - 1].store(meterDecibelsSent.back(), std::memory_order_relaxed);
+    }
+}
+
+int32_t Instance::meterIndexOf(Id id) const
+{
+    const auto first = static_cast<Id>(plugin->numParameters());
+    return id >= first && id - first < meterParameters.size() ? static_cast<int32_t>(id - first) : -1;
 }
 
 Instance& instanceOf(const Plugin* clapPlugin) { return *static_cast<Instance*>(clapPlugin->pluginData); }
@@ -124,7 +138,30 @@ ProcessStatus Instance::process(const Process& block)
     }
     processSpan(block, done, frames - done);
     silenceUnfilledOutput(block, plugin->numOutputs);
+    if (frames > 0) reportMeters(block);
     return kProcessContinue;
+}
+
+// Each meter whose reading differs from the one last sent goes to the host as a value
+// event at the block's last frame; one that the host does not take waits for the next block.
+void Instance::reportMeters(const Process& block)
+{
+    const OutputEvents* events = block.outEvents;
+    const bool sends = events != nullptr && events->tryPush != nullptr;
+    for (size_t m = 0; m < meterReadings.size(); ++m) {
+        if (meterReadings[m].update()) meterDecibels[m].store(meterReadings[m].decibels(), std::memory_order_relaxed);
+        const float decibels = meterReadings[m].decibels();
+        if (!sends || decibels == meterDecibelsSent[m]) continue;
+        EventParamValue value = {};
+        value.header = {sizeof value, block.framesCount - 1, kCoreEventSpace, kEventParamValue, 0};
+        value.paramId = static_cast<Id>(plugin->numParameters()) + static_cast<Id>(m);
+        value.noteId = -1;
+        value.portIndex = -1;
+        value.channel = -1;
+        value.key = -1;
+        value.value = static_cast<double>(decibels);
+        if (events->tryPush(events, &value.header)) meterDecibelsSent[m] = decibels;
+    }
 }
 
 void Instance::processSpan(const Process& block, uint32_t start, uint32_t count)

@@ -3,12 +3,14 @@
 // extensions found at init, and the transport of the block being processed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "clap/interface.h"
 #include "clap/transport.h"
+#include "framework/gain_meter_reading.h"
 #include "framework/plugin.h"
 
 namespace clap {
@@ -18,7 +20,8 @@ constexpr const char* kPluginId = "org.lorvane.hollowtide";
 
 // A parameter's CLAP id is its index in the parameter table: VST 2.x hosts keep automation
 // by that index, so the table's order is already fixed for good, and new parameters only
-// ever come after the others.
+// ever come after the others. The meters, read-only, come after them all, in the effect's
+// order of meters.
 inline bool isParamId(const rad::Plugin& plugin, Id id) { return id < static_cast<Id>(plugin.numParameters()); }
 
 struct Instance {
@@ -32,6 +35,8 @@ struct Instance {
     void apply(const EventHeader& event);
     // Tells the host that parameter values changed other than through its events.
     void rescanValues() const;
+    // The meter behind an id, or -1.
+    int32_t meterIndexOf(Id id) const;
 
     // Written on the main thread by create and init, then read by every thread.
     Plugin record = {};
@@ -48,9 +53,20 @@ struct Instance {
     std::vector<float*> spanInputs;
     std::vector<float*> spanOutputs;
     Transport transport;
+    // The meters as read-only parameters, fixed in the constructor.
+    std::vector<rad::ParamInfo> meterParameters;
+    // Written by the audio thread at the end of a block, read by the main thread: the
+    // meters' latest readings in dB.
+    std::unique_ptr<std::atomic<float>[]> meterDecibels;
 
 private:
     void processSpan(const Process& block, uint32_t start, uint32_t count);
+    void reportMeters(const Process& block);
+
+    // The audio thread's: the meters' readings of the effect, and the readings last sent
+    // to the host.
+    std::vector<rad::GainMeterReading> meterReadings;
+    std::vector<float> meterDecibelsSent;
 };
 
 Instance& instanceOf(const Plugin* plugin);

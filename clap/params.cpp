@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The parameters extension: the plug-in's parameters in their table's order, with plain
 // values in their own units, and the plug-in's own texts for them.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -27,17 +28,28 @@ uint32_t flagsOf(const rad::ParamInfo& info)
     return flags;
 }
 
-// The 23 parameters; the meters, read-only, will follow them.
-uint32_t count(const Plugin* record) { return static_cast<uint32_t>(instanceOf(record).plugin->numParameters()); }
+// The effect's parameter, or the meter as a read-only one, behind an id; or null.
+const rad::ParamInfo* parameterOf(const Instance& instance, Id id)
+{
+    if (isParamId(*instance.plugin, id)) return &instance.plugin->params[id];
+    const int32_t meter = instance.meterIndexOf(id);
+    return meter < 0 ? nullptr : &instance.meterParameters[static_cast<size_t>(meter)];
+}
+
+uint32_t count(const Plugin* record)
+{
+    const Instance& instance = instanceOf(record);
+    return static_cast<uint32_t>(instance.plugin->numParameters()) + static_cast<uint32_t>(instance.meterParameters.size());
+}
 
 bool getInfo(const Plugin* record, uint32_t index, ParamInfo* info)
 {
-    const rad::Plugin& plugin = *instanceOf(record).plugin;
-    if (info == nullptr || !isParamId(plugin, index)) return false;
-    const rad::ParamInfo& param = plugin.params[index];
+    const rad::ParamInfo* found = info == nullptr ? nullptr : parameterOf(instanceOf(record), index);
+    if (found == nullptr) return false;
+    const rad::ParamInfo& param = *found;
     *info = ParamInfo{};
     info->id = index;
-    info->flags = flagsOf(param);
+    info->flags = isParamId(*instanceOf(record).plugin, index) ? flagsOf(param) : kParamIsReadonly;
     copyText(param.name, info->name, sizeof info->name);
     info->minValue = static_cast<double>(param.min);
     info->maxValue = static_cast<double>(param.max);
@@ -47,22 +59,30 @@ bool getInfo(const Plugin* record, uint32_t index, ParamInfo* info)
 
 bool getValue(const Plugin* record, Id id, double* value)
 {
-    const rad::Plugin& plugin = *instanceOf(record).plugin;
-    if (value == nullptr || !isParamId(plugin, id)) return false;
-    *value = static_cast<double>(plugin.getParameterPlain(static_cast<int32_t>(id)));
+    const Instance& instance = instanceOf(record);
+    if (value == nullptr) return false;
+    if (isParamId(*instance.plugin, id)) {
+        *value = static_cast<double>(instance.plugin->getParameterPlain(static_cast<int32_t>(id)));
+        return true;
+    }
+    const int32_t meter = instance.meterIndexOf(id);
+    if (meter < 0) return false;
+    *value = static_cast<double>(instance.meterDecibels[static_cast<size_t>(meter)].load(std::memory_order_relaxed));
     return true;
 }
 
 bool valueToText(const Plugin* record, Id id, double value, char* buffer, uint32_t capacity)
 {
-    rad::Plugin& plugin = *instanceOf(record).plugin;
-    if (buffer == nullptr || capacity == 0 || !isParamId(plugin, id) || !std::isfinite(value)) return false;
+    const Instance& instance = instanceOf(record);
+    const rad::ParamInfo* found = parameterOf(instance, id);
+    if (buffer == nullptr || capacity == 0 || found == nullptr || !std::isfinite(value)) return false;
     try {
-        const auto index = static_cast<int32_t>(id);
-        const rad::ParamInfo& param = plugin.params[id];
+        const rad::ParamInfo& param = *found;
         const auto plain = static_cast<float>(value);
         std::string text;
-        if (!plugin.formatParameterValue(index, text, plain)) text = param.formatValue(plain);
+        if (!isParamId(*instance.plugin, id) || !instance.plugin->formatParameterValue(static_cast<int32_t>(id), text, plain)) {
+            text = param.formatValue(plain);
+        }
         if (!param.unit.empty()) text += " " + param.unit;
         copyText(text, buffer, capacity);
         return true;
@@ -73,10 +93,10 @@ bool valueToText(const Plugin* record, Id id, double value, char* buffer, uint32
 
 bool textToValue(const Plugin* record, Id id, const char* text, double* value)
 {
-    const rad::Plugin& plugin = *instanceOf(record).plugin;
-    if (text == nullptr || value == nullptr || !isParamId(plugin, id)) return false;
+    const rad::ParamInfo* param = parameterOf(instanceOf(record), id);
+    if (text == nullptr || value == nullptr || param == nullptr) return false;
     float plain = 0.0f;
-    if (!plugin.params[id].parseValue(text, plain)) return false;
+    if (!param->parseValue(text, plain)) return false;
     *value = static_cast<double>(plain);
     return true;
 }

@@ -42,7 +42,9 @@ int32_t stepCountOf(const rad::ParamInfo& info)
 
 }  // namespace
 
-int32_t Effect::getParameterCount() { return processor->numParameters() + (hasProgramChange() ? 1 : 0); }
+// The effect's parameters, the program change, then the meters: no index moves when
+// meters come.
+int32_t Effect::getParameterCount() { return processor->numParameters() + (hasProgramChange() ? 1 : 0) + meterCount(); }
 
 tresult Effect::getParameterInfo(int32_t paramIndex, ParameterInfo& info)
 {
@@ -69,6 +71,17 @@ tresult Effect::getParameterInfo(int32_t paramIndex, ParameterInfo& info)
         info.flags = ParameterInfo::kIsProgramChange | ParameterInfo::kIsList;
         return kResultOk;
     }
+    const int32_t meter = paramIndex - processor->numParameters() - (hasProgramChange() ? 1 : 0);
+    if (meter >= 0 && meter < meterCount()) {
+        const rad::ParamInfo& param = meterParameters[static_cast<size_t>(meter)];
+        info.id = kFirstMeterId + static_cast<ParamID>(meter);
+        copyText(info.title, param.name);
+        copyText(info.shortTitle, param.name);
+        copyText(info.units, param.unit);
+        info.defaultNormalizedValue = static_cast<double>(param.toNormalized(param.defaultValue));
+        info.flags = ParameterInfo::kIsReadOnly;
+        return kResultOk;
+    }
     return kInvalidArgument;
 }
 
@@ -84,6 +97,10 @@ tresult Effect::getParamStringByValue(ParamID id, ParamValue valueNormalized, St
         }
         if (id == kProgramChangeId && hasProgramChange()) {
             copyText(string, 128, controller->programs[static_cast<size_t>(programAt(valueNormalized))].name);
+            return kResultOk;
+        }
+        if (const rad::ParamInfo* meter = meterParameterOf(id)) {
+            copyText(string, 128, meter->formatValue(meter->toPlain(unitValue(valueNormalized))));
             return kResultOk;
         }
         return kInvalidArgument;
@@ -113,6 +130,12 @@ tresult Effect::getParamValueByString(ParamID id, char16* string, ParamValue& va
             }
             return kResultFalse;
         }
+        if (const rad::ParamInfo* meter = meterParameterOf(id)) {
+            float plain = 0.0f;
+            if (!meter->parseValue(text.c_str(), plain)) return kResultFalse;
+            valueNormalized = static_cast<double>(meter->toNormalized(plain));
+            return kResultOk;
+        }
         return kInvalidArgument;
     } catch (...) {
         return kOutOfMemory;
@@ -126,6 +149,7 @@ ParamValue Effect::normalizedParamToPlain(ParamID id, ParamValue valueNormalized
         return static_cast<double>(controller->params[static_cast<size_t>(index)].toPlain(unitValue(valueNormalized)));
     }
     if (id == kProgramChangeId && hasProgramChange()) return programAt(valueNormalized);
+    if (const rad::ParamInfo* meter = meterParameterOf(id)) return static_cast<double>(meter->toPlain(unitValue(valueNormalized)));
     return 0.0;
 }
 
@@ -140,6 +164,9 @@ ParamValue Effect::plainParamToNormalized(ParamID id, ParamValue plainValue)
     if (id == kProgramChangeId && hasProgramChange() && lastProgram() > 0) {
         return std::clamp(std::round(plainValue), 0.0, static_cast<double>(lastProgram())) / lastProgram();
     }
+    if (const rad::ParamInfo* meter = meterParameterOf(id)) {
+        return static_cast<double>(meter->toNormalized(static_cast<float>(plainValue)));
+    }
     return 0.0;
 }
 
@@ -150,11 +177,14 @@ ParamValue Effect::getParamNormalized(ParamID id)
     if (id == kProgramChangeId && hasProgramChange() && lastProgram() > 0) {
         return static_cast<double>(controller->currentProgram) / lastProgram();
     }
+    const int32_t meter = meterIndexOf(id);
+    if (meter >= 0) return meterValuesShown[static_cast<size_t>(meter)];
     return 0.0;
 }
 
 // The host's own edit: the controller's values change and nothing is called back, since
-// hosts hold locks around this call that a call back would take again.
+// hosts hold locks around this call that a call back would take again. A meter's value
+// comes this way from the processor's reports.
 tresult Effect::setParamNormalized(ParamID id, ParamValue value)
 {
     if (std::isnan(value)) return kInvalidArgument;
@@ -165,6 +195,11 @@ tresult Effect::setParamNormalized(ParamID id, ParamValue value)
     }
     if (id == kProgramChangeId && hasProgramChange()) {
         controller->setProgram(programAt(value));
+        return kResultOk;
+    }
+    const int32_t meter = meterIndexOf(id);
+    if (meter >= 0) {
+        meterValuesShown[static_cast<size_t>(meter)] = static_cast<double>(unitValue(value));
         return kResultOk;
     }
     return kInvalidArgument;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vst3/factory_programs.h"
+#include "vst3/parameter_ids.h"
 #include "vst3/text.h"
 
 namespace vst3 {
@@ -29,6 +30,14 @@ Effect::Effect() : processor(rad::createPlugin()), controller(rad::createPlugin(
         processor->programs = factoryPrograms();
         controller->programs = processor->programs;
     }
+    for (const rad::GainMeter& meter : processor->meters) {
+        if (meterParameters.size() == kMeterIdCount) break;
+        meterParameters.push_back(rad::readOnlyParameterOf(meter));
+        meterReadings.emplace_back(meter);
+        const rad::ParamInfo& shown = meterParameters.back();
+        meterValuesShown.push_back(static_cast<double>(shown.toNormalized(shown.defaultValue)));
+    }
+    meterValuesReported = meterValuesShown;
 }
 
 tresult Effect::queryInterface(const TUID iid, void** obj)

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "framework/gain_meter_reading.h"
 #include "framework/plugin.h"
 #include "vst3/interface.h"
 #include "vst3/transport.h"
@@ -123,6 +125,14 @@ public:
     int32_t lastProgram() const { return static_cast<int32_t>(processor->programs.size()) - 1; }
     // The program that a normalized value of the program change selects.
     int32_t programAt(ParamValue normalized) const;
+    // The meter behind an id, or -1.
+    int32_t meterIndexOf(ParamID id) const;
+    int32_t meterCount() const { return static_cast<int32_t>(meterParameters.size()); }
+    const rad::ParamInfo* meterParameterOf(ParamID id) const
+    {
+        const int32_t meter = meterIndexOf(id);
+        return meter < 0 ? nullptr : &meterParameters[static_cast<size_t>(meter)];
+    }
 
     static constexpr int32_t kMaxQueues = 128;
 
@@ -143,6 +153,7 @@ private:
     bool loadPoint(PendingQueue& pending, int32_t frames);
     void applyChange(ParamID id, ParamValue value);
     void renderSpan(int32_t start, int32_t count);
+    void reportMeters(const ProcessData& data);
 
     std::atomic<uint32_t> references{1};
     // The processor's side: the effect that renders. Its value cells are written by the
@@ -151,9 +162,13 @@ private:
     std::unique_ptr<rad::Plugin> processor;
     // The controller's side, on the UI thread only: the values the host sees and edits.
     std::unique_ptr<rad::Plugin> controller;
+    // The meters as read-only parameters, fixed in the constructor.
+    std::vector<rad::ParamInfo> meterParameters;
     // UI thread only, from here to the audio thread's fields.
     int32_t initializations = 0;
     IComponentHandler* componentHandler = nullptr;
+    // The meters' normalized values that the host last handed the controller.
+    std::vector<ParamValue> meterValuesShown;
     // Audio thread only: the block being rendered.
     BlockTransport transport;
     PendingQueue pendingQueues[kMaxQueues] = {};
@@ -161,6 +176,10 @@ private:
     float* blockOutputs[kChannels] = {};
     float* spanInputs[kChannels] = {};
     float* spanOutputs[kChannels] = {};
+    // The meters' readings of the processor's effect, and the normalized values last
+    // reported to the host.
+    std::vector<rad::GainMeterReading> meterReadings;
+    std::vector<ParamValue> meterValuesReported;
 };
 
 }  // namespace vst3

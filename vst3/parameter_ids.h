@@ -4,7 +4,9 @@
 // - a parameter of the effect's table has its index in the table as id (the table's
 //   order is fixed and new parameters are appended), 0 to kFirstAdapterId - 1;
 // - the adapter's own parameters have ids from kFirstAdapterId on, each given once and
-//   never reused: the program change is kProgramChangeId.
+//   never reused: the program change is kProgramChangeId, and the ids from kFirstMeterId
+//   on are kept for the effect's meters, one per meter in the effect's order (new meters
+//   are appended), kMeterIdCount of them.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,8 @@ namespace vst3 {
 
 constexpr ParamID kFirstAdapterId = 1000;
 constexpr ParamID kProgramChangeId = kFirstAdapterId;
+constexpr ParamID kFirstMeterId = kFirstAdapterId + 1;
+constexpr ParamID kMeterIdCount = 16;
 
 // The one program list: the factory presets, in the root unit.
 constexpr ProgramListID kFactoryProgramListId = 1;

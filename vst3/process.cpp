@@ -33,6 +33,13 @@ int32_t Effect::parameterIndexOf(ParamID id) const
                                                                                           : -1;
 }
 
+int32_t Effect::meterIndexOf(ParamID id) const
+{
+    return id >= kFirstMeterId && id - kFirstMeterId < static_cast<ParamID>(meterCount())
+               ? static_cast<int32_t>(id - kFirstMeterId)
+               : -1;
+}
+
 int32_t Effect::programAt(ParamValue normalized) const
 {
     const double unit = std::clamp(std::isnan(normalized) ? 0.0 : normalized, 0.0, 1.0);
@@ -124,6 +131,25 @@ void Effect::renderSpan(int32_t start, int32_t count)
     processor->processBlock(spanInputs, spanOutputs, count);
 }
 
+// Each meter whose reading differs from the one last reported goes to the host as one
+// point at the block's last frame; without the host's list it waits for the next block.
+void Effect::reportMeters(const ProcessData& data)
+{
+    for (size_t m = 0; m < meterReadings.size(); ++m) meterReadings[m].update();
+    if (data.outputParameterChanges == nullptr) return;
+    for (size_t m = 0; m < meterReadings.size(); ++m) {
+        const rad::ParamInfo& parameter = meterParameters[m];
+        const auto value = static_cast<double>(parameter.toNormalized(meterReadings[m].decibels()));
+        if (value == meterValuesReported[m]) continue;
+        int32_t index = 0;
+        IParamValueQueue* queue =
+            data.outputParameterChanges->addParameterData(kFirstMeterId + static_cast<ParamID>(m), index);
+        int32_t point = 0;
+        if (queue == nullptr || queue->addPoint(data.numSamples - 1, value, point) != kResultOk) continue;
+        meterValuesReported[m] = value;
+    }
+}
+
 // The block is rendered up to the next frame at which a change lies, the changes of that
 // frame applied, and so on; changes at the block's end (offset numSamples) apply after its
 // last frame. A block without frames or buffers applies its changes and renders nothing.
@@ -150,7 +176,7 @@ tresult Effect::process(ProcessData& data)
             renderSpan(done, next - done);
             done = next;
         }
-        // The meters, read-only parameters, are reported through data.outputParameterChanges here.
+        if (renders) reportMeters(data);
         return kResultOk;
     } catch (...) {
         return kInternalError;

@@ -123,11 +123,17 @@ void EventList::transport(uint32_t time, const clap::EventTransport& position)
     add(&event, sizeof event);
 }
 
-OutputList::OutputList()
+OutputList::OutputList(bool refusesEvents) : refuses(refusesEvents)
 {
     record.ctx = this;
-    record.tryPush = [](const clap::OutputEvents* list, const clap::EventHeader*) {
-        ++static_cast<OutputList*>(list->ctx)->pushed;
+    record.tryPush = [](const clap::OutputEvents* list, const clap::EventHeader* event) {
+        auto& self = *static_cast<OutputList*>(list->ctx);
+        if (self.refuses) return false;
+        ++self.pushed;
+        if (event->spaceId == clap::kCoreEventSpace && event->type == clap::kEventParamValue &&
+            event->size >= sizeof(clap::EventParamValue) && self.valueCount < self.values.size()) {
+            std::memcpy(&self.values[self.valueCount++], event, sizeof(clap::EventParamValue));
+        }
         return true;
     };
 }
@@ -193,7 +199,7 @@ double Instance::value(clap::Id id) const
 }
 
 clap::ProcessStatus Instance::process(float* const* in, float* const* out, uint32_t frames, const EventList* events,
-                                      const clap::EventTransport* transport)
+                                      const clap::EventTransport* transport, OutputList* outputList)
 {
     clap::AudioBuffer input = {const_cast<float**>(in), nullptr, 2, 0, 0};
     clap::AudioBuffer output = {const_cast<float**>(out), nullptr, 2, 0, 0};
@@ -208,7 +214,7 @@ clap::ProcessStatus Instance::process(float* const* in, float* const* out, uint3
     block.audioInputsCount = 1;
     block.audioOutputsCount = 1;
     block.inEvents = (events == nullptr ? none : *events).list();
-    block.outEvents = &sink.record;
+    block.outEvents = outputList == nullptr ? &sink.record : &outputList->record;
     return plugin->process(plugin, &block);
 }
 

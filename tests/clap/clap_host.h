@@ -4,6 +4,7 @@
 // buffers and streams that process and state take.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -62,11 +63,15 @@ private:
     clap::InputEvents record = {};
 };
 
-// Accepts every output event and counts them.
+// Accepts every output event and counts them, keeping the first parameter values among
+// them in room of its own, so that a push never allocates. One that refuses takes nothing.
 struct OutputList {
-    OutputList();
+    explicit OutputList(bool refuses = false);
     clap::OutputEvents record = {};
     int pushed = 0;
+    bool refuses;
+    std::array<clap::EventParamValue, 8> values = {};
+    size_t valueCount = 0;
 };
 
 // The transport at a block's start, as hosts fill it.
@@ -91,9 +96,10 @@ public:
     bool activate(double rate = 48000.0, uint32_t maxFrames = 4096);
     void deactivate();
     double value(clap::Id id) const;
-    // One block of stereo 32-bit audio: in may equal out.
+    // One block of stereo 32-bit audio: in may equal out. The plug-in's output events go
+    // to the list given, or to one of the call's own.
     clap::ProcessStatus process(float* const* in, float* const* out, uint32_t frames, const EventList* events,
-                                const clap::EventTransport* transport);
+                                const clap::EventTransport* transport, OutputList* outputList = nullptr);
 
     const clap::Plugin* plugin = nullptr;
     bool active = false;

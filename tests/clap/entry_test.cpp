@@ -98,8 +98,8 @@ TEST(ClapEntry, AnInstanceListsItsParametersAndPorts)
     }
 
     const HOLLOWTIDE table;
-    ASSERT_EQ(params->count(instance.plugin), static_cast<uint32_t>(table.numParameters()));
-    for (uint32_t i = 0; i < params->count(instance.plugin); ++i) {
+    ASSERT_EQ(params->count(instance.plugin), static_cast<uint32_t>(table.numParameters() + 2)) << "and the meters";
+    for (uint32_t i = 0; i < static_cast<uint32_t>(table.numParameters()); ++i) {
         clap::ParamInfo info;
         ASSERT_TRUE(params->getInfo(instance.plugin, i, &info));
         EXPECT_STREQ(info.name, table.params[i].name.c_str());

@@ -112,14 +112,20 @@ std::vector<Case> cases()
              b.block.inEvents = &empty;
          }},
         {"no output list", [](Block& b) { b.block.outEvents = nullptr; }},
+        {"an output list that takes nothing", [](Block& b) { b.sink.refuses = true; }},
+        {"an output list without its function", [](Block& b) {
+             static const clap::OutputEvents empty = {nullptr, nullptr};
+             b.block.outEvents = &empty;
+         }},
         {"events out of order and past the block", [](Block& b) {
              b.events.paramValue(50, kOutput, -12.0);
              b.events.paramValue(10, kRate, 4.0);
              b.events.paramValue(kFrames, kShape, 2.0);
              b.events.paramValue(UINT32_MAX, kDepth, 10.0);
          }},
-        {"unknown ids and values that are no numbers", [](Block& b) {
+        {"unknown and read-only ids and values that are no numbers", [](Block& b) {
              b.events.paramValue(1, kNumParams, 1.0);
+             b.events.paramValue(1, kNumParams + 2, 1.0);
              b.events.paramValue(2, clap::kInvalidId, 1.0);
              b.events.paramValue(3, kOutput, std::nan(""));
              b.events.paramValue(4, kRelease, HUGE_VAL);

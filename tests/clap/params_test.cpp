@@ -38,7 +38,7 @@ struct ClapParams : ::testing::Test {
 TEST_F(ClapParams, EveryParameterHasItsIndexAsIdAndFlagsForItsKind)
 {
     const clap::PluginParams& params = instance.params();
-    ASSERT_EQ(params.count(instance.plugin), static_cast<uint32_t>(kNumParams));
+    ASSERT_EQ(params.count(instance.plugin), static_cast<uint32_t>(kNumParams) + 2) << "the meters after them";
     for (uint32_t i = 0; i < kNumParams; ++i) {
         const rad::ParamInfo& expected = table.params[i];
         clap::ParamInfo info;
@@ -61,10 +61,10 @@ TEST_F(ClapParams, EveryParameterHasItsIndexAsIdAndFlagsForItsKind)
         }
     }
     clap::ParamInfo info;
-    EXPECT_FALSE(params.getInfo(instance.plugin, kNumParams, &info));
+    EXPECT_FALSE(params.getInfo(instance.plugin, kNumParams + 2, &info));
     EXPECT_FALSE(params.getInfo(instance.plugin, 0, nullptr));
     double value = 0.0;
-    EXPECT_FALSE(params.getValue(instance.plugin, kNumParams, &value));
+    EXPECT_FALSE(params.getValue(instance.plugin, kNumParams + 2, &value));
     EXPECT_FALSE(params.getValue(instance.plugin, clap::kInvalidId, &value));
 }
 
@@ -123,7 +123,7 @@ TEST_F(ClapParams, TextsStayInsideTheHostsBufferAndRefuseWhatNamesNoValue)
     EXPECT_EQ(untouched[3], 'x');
     EXPECT_FALSE(instance.params().valueToText(instance.plugin, kOutput, 0.0, nullptr, 16));
     for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_EQ(text(kOutput, bad), "(refused)");
-    EXPECT_EQ(text(kNumParams, 0.0), "(refused)");
+    EXPECT_EQ(text(kNumParams + 2, 0.0), "(refused)");
 
     double value = 7.0;
     for (const char* typed : {"", "loud", "nan", "inf", "Maybe"}) {
@@ -133,7 +133,7 @@ TEST_F(ClapParams, TextsStayInsideTheHostsBufferAndRefuseWhatNamesNoValue)
     EXPECT_FALSE(parse(kRate, "1/7", value));
     EXPECT_FALSE(parse(kOutput, "nan", value));
     EXPECT_FALSE(parse(kOutput, nullptr, value));
-    EXPECT_FALSE(parse(kNumParams, "1", value));
+    EXPECT_FALSE(parse(kNumParams + 2, "1", value));
     EXPECT_EQ(value, 7.0);
 }
 

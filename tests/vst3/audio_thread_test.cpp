@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The audio thread's side of the adapter, linked into this program so that its heap calls
 // are counted: process allocates nothing, with changes inside blocks, a program chosen,
-// the transport and flushes; and state saved and restored on another thread while blocks
+// the transport, flushes and the meters' reports; and state saved and restored on another thread while blocks
 // run ends whole on both sides.
 #include <gtest/gtest.h>
 
@@ -30,6 +30,9 @@ TEST(Vst3AudioThread, ProcessAllocatesNothing)
         blocks[n].add(hollowtide::kRate, frames / 2, static_cast<double>(n % 7) / 6.0);
         blocks[n].add(1000, frames / 3, static_cast<double>(n % 13) / 12.0);
     }
+    // The list for the meters' reports has its queues and room for their points already.
+    ParameterChanges reported;
+    for (const ParamID meter : {1001u, 1002u}) reported.queues.emplace_back(meter).points.reserve(blocks.size());
     ProcessContext context = {};
     context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid |
                     ProcessContext::kBarPositionValid | ProcessContext::kTimeSigValid;
@@ -42,12 +45,13 @@ TEST(Vst3AudioThread, ProcessAllocatesNothing)
     for (size_t n = 0; n < blocks.size(); ++n) {
         const auto frames = static_cast<int32_t>(n % 3 == 0 ? 1 : n % 3 == 1 ? 7 : 512);
         context.projectTimeMusic += 0.25;
-        plugin.process(frames, &blocks[n], n % 5 == 0 ? nullptr : &context);
+        plugin.process(frames, &blocks[n], n % 5 == 0 ? nullptr : &context, n % 4 == 0 ? nullptr : &reported);
         plugin.process(0, &blocks[n], nullptr);
         plugin.processor->setProcessing(n % 2 == 0 ? 1 : 0);
     }
     effect_tests::countAllocations(false);
     EXPECT_EQ(effect_tests::allocationCount(), 0);
+    EXPECT_GT(reported.queues[0].points.size() + reported.queues[1].points.size(), 0u) << "the meters reported";
     for (const float sample : plugin.outLeft) ASSERT_TRUE(std::isfinite(sample));
 }
 

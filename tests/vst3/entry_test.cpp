@@ -114,15 +114,15 @@ TEST(Vst3Entry, OneStereoBusEachWayAndTheLatency)
     EXPECT_EQ(plugin.controller->createView("editor"), nullptr);
 }
 
-// The ids are the parameter table's indices, the program change 1000: sessions and
-// automation that hosts saved name them so.
+// The ids are the parameter table's indices, the program change 1000 (the meters, after
+// it, have a test of their own): sessions and automation that hosts saved name them so.
 TEST(Vst3Entry, ParametersWithFixedIdsStepsAndFlags)
 {
     Module module;
     Plugin plugin(module);
     ASSERT_TRUE(plugin.valid());
     const HOLLOWTIDE table;
-    ASSERT_EQ(plugin.controller->getParameterCount(), hollowtide::kNumParams + 1);
+    ASSERT_EQ(plugin.controller->getParameterCount(), hollowtide::kNumParams + 3);
     for (int32_t i = 0; i < hollowtide::kNumParams; ++i) {
         const rad::ParamInfo& expected = table.params[static_cast<size_t>(i)];
         const ParameterInfo info = plugin.info(i);
@@ -152,7 +152,7 @@ TEST(Vst3Entry, ParametersWithFixedIdsStepsAndFlags)
     EXPECT_EQ(program.flags, ParameterInfo::kIsProgramChange | ParameterInfo::kIsList);
     EXPECT_EQ(program.unitId, kRootUnitId);
     ParameterInfo beyond = {};
-    EXPECT_EQ(plugin.controller->getParameterInfo(hollowtide::kNumParams + 1, beyond), kInvalidArgument);
+    EXPECT_EQ(plugin.controller->getParameterInfo(hollowtide::kNumParams + 3, beyond), kInvalidArgument);
     EXPECT_EQ(plugin.controller->getParameterInfo(-1, beyond), kInvalidArgument);
 }
 

@@ -130,7 +130,8 @@ StereoBuses::StereoBuses(const float* inLeft, const float* inRight, float* outLe
     outBus.channelBuffers32 = outputs;
 }
 
-ProcessData StereoBuses::data(int32_t frames, IParameterChanges* changes, ProcessContext* context)
+ProcessData StereoBuses::data(int32_t frames, IParameterChanges* changes, ProcessContext* context,
+                              IParameterChanges* outputChanges)
 {
     ProcessData made = {};
     made.processMode = kRealtime;
@@ -141,6 +142,7 @@ ProcessData StereoBuses::data(int32_t frames, IParameterChanges* changes, Proces
     made.inputs = &inBus;
     made.outputs = &outBus;
     made.inputParameterChanges = changes;
+    made.outputParameterChanges = outputChanges;
     made.processContext = context;
     return made;
 }

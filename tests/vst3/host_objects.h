@@ -78,7 +78,8 @@ struct StereoBuses {
     StereoBuses(const StereoBuses&) = delete;
     StereoBuses& operator=(const StereoBuses&) = delete;
 
-    ProcessData data(int32_t frames, IParameterChanges* changes, ProcessContext* context);
+    ProcessData data(int32_t frames, IParameterChanges* changes, ProcessContext* context,
+                     IParameterChanges* outputChanges = nullptr);
 
     float* inputs[2];
     float* outputs[2];

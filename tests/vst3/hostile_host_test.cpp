@@ -123,7 +123,7 @@ TEST(Vst3HostileHost, EveryCaseEndsInADefinedAnswerAndFiniteAudio)
              b.changes.add(hollowtide::kOutput, 10, 0.1);
              return processWith(p, b, [](ProcessData&) {});
          }, kResultOk},
-        {"unknown ids", [](Plugin& p, Buffers& b) {
+        {"unknown and read-only ids", [](Plugin& p, Buffers& b) {
              for (const ParamID id : {23u, 999u, 1001u, 0x80000000u, 0xFFFFFFFFu}) b.changes.add(id, 3, 0.5);
              return processWith(p, b, [](ProcessData&) {});
          }, kResultOk},
@@ -135,6 +135,11 @@ TEST(Vst3HostileHost, EveryCaseEndsInADefinedAnswerAndFiniteAudio)
              b.changes.add(1000, 5, kNaN);
              b.changes.add(1000, 6, 9.0);
              return processWith(p, b, [](ProcessData&) {});
+         }, kResultOk},
+        // Every other case passes no list for the meters.
+        {"a list for the meters that takes nothing", [](Plugin& p, Buffers& b) {
+             static BrokenChanges broken;
+             return processWith(p, b, [](ProcessData& d) { d.outputParameterChanges = &broken; });
          }, kResultOk},
         {"queues that cannot be read", [](Plugin& p, Buffers& b) {
              static BrokenChanges broken;

@@ -43,10 +43,11 @@ struct LinkedPlugin {
         component->release();
     }
 
-    tresult process(int32_t frames, IParameterChanges* changes, ProcessContext* context)
+    tresult process(int32_t frames, IParameterChanges* changes, ProcessContext* context,
+                    IParameterChanges* outputChanges = nullptr)
     {
         StereoBuses buses(inLeft.data(), inRight.data(), outLeft.data(), outRight.data());
-        ProcessData data = buses.data(frames, changes, context);
+        ProcessData data = buses.data(frames, changes, context, outputChanges);
         return processor->process(data);
     }
 

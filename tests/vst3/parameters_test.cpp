@@ -105,7 +105,7 @@ TEST_F(Vst3Parameters, PlainValuesInTheParametersUnits)
     EXPECT_EQ(plugin.controller->setParamNormalized(hollowtide::kDepth, std::numeric_limits<double>::quiet_NaN()),
               kInvalidArgument);
     EXPECT_EQ(plugin.controller->getParamNormalized(hollowtide::kDepth), before);
-    for (const ParamID unknown : {23u, 999u, 1001u, 0x80000000u, 0xFFFFFFFFu}) {
+    for (const ParamID unknown : {23u, 999u, 1003u, 1017u, 0x80000000u, 0xFFFFFFFFu}) {
         String128 text = {};
         EXPECT_NE(plugin.controller->getParamStringByValue(unknown, 0.5, text), kResultOk) << unknown;
         EXPECT_EQ(plugin.controller->setParamNormalized(unknown, 0.5), kInvalidArgument) << unknown;

@@ -92,10 +92,10 @@ void Plugin::start(double sampleRate, int32_t maxBlock)
 }
 
 tresult Plugin::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t frames,
-                        IParameterChanges* changes, ProcessContext* context)
+                        IParameterChanges* changes, ProcessContext* context, IParameterChanges* outputChanges)
 {
     StereoBuses buses(inLeft, inRight, outLeft, outRight);
-    ProcessData data = buses.data(frames, changes, context);
+    ProcessData data = buses.data(frames, changes, context, outputChanges);
     return processor->process(data);
 }
 

@@ -43,9 +43,11 @@ public:
     // initialize as component and as controller, setupProcessing, buses, setActive and
     // setProcessing, in Ardour's order.
     void start(double sampleRate = 48000.0, int32_t maxBlock = 1024);
-    // One block of stereo audio; changes and context may be null.
+    // One block of stereo audio; changes, context and the list for the plug-in's own
+    // changes may be null.
     tresult process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t frames,
-                    IParameterChanges* changes = nullptr, ProcessContext* context = nullptr);
+                    IParameterChanges* changes = nullptr, ProcessContext* context = nullptr,
+                    IParameterChanges* outputChanges = nullptr);
     std::vector<uint8_t> state();
     ParameterInfo info(int32_t index);
 
