@@ -219,9 +219,9 @@ awk -v lspname="$(basename "$lsp")" -v zamname="$(basename "$zam")" -v ours="$(b
       goal = f[2] == "armv7-cortex-a8" ? 205 : (f[2] == "armv7-cortex-a15" ? 150 : (f[2] == "arm64" ? 65 : 60))
       row("instructions per frame, block 128, " f[2] " (floor " f[4] ")", f[3], "<= " goal, yes(f[3] <= goal))
       if (f[2] in lsp32) {
-        split(lsp32[f[2]], peer, " ")
-        row("  the same, block 128 / 512, ours beside LSP, " f[2], f[3] " " insn512[f[2]], "<= " peer[1] " " peer[2],
-            yes(f[3] <= peer[1] && insn512[f[2]] <= peer[2]))
+        split(lsp32[f[2]], lspFigures, " ")
+        row("  the same, block 128 / 512, ours beside LSP, " f[2], f[3] " " insn512[f[2]], "<= " lspFigures[1] " " lspFigures[2],
+            yes(f[3] <= lspFigures[1] && insn512[f[2]] <= lspFigures[2]))
       } else if (f[2] in insn512) {
         row("  the same, block 512, " f[2], insn512[f[2]], "-", "-")
       }
