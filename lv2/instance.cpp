@@ -137,15 +137,17 @@ void Instance::run(uint32_t frames)
 // until the host moves the control. One pass over every port finds whether any moved.
 void Instance::applyControls()
 {
-    using FourBits = uint32_t __attribute__((vector_size(16)));
+    // Four floats in two 64-bit lanes, which take one OR fewer to test.
+    static_assert(std::endian::native == std::endian::little, "a lane holds its first float in its low half");
+    using FourValues = uint64_t __attribute__((vector_size(16)));
     const auto fourAt = [](const float* values) {
-        FourBits bits;
+        FourValues bits;
         std::memcpy(&bits, values, sizeof bits);
         return bits;
     };
-    const size_t count = static_cast<size_t>(plugin->numParameters());
+    const size_t count = layout.latency - layout.firstParameter;
     const float* seen = controlsSeen.data();
-    FourBits differing = {0, 0, 0, 0};
+    FourValues differing = {0, 0};
     if (controlSpan != nullptr && count >= 4) {
         // Four at a time, the last four overlapping those before them: no float beyond
         // the host's array is read.
@@ -156,12 +158,12 @@ void Instance::applyControls()
         // values gathered into its lanes.
         const float* const* values = controlValues.data();
         for (size_t i = 0; i < controlsSeen.size(); i += 4) {
-            const FourBits now = {bitsOf(*values[i]), bitsOf(*values[i + 1]), bitsOf(*values[i + 2]),
-                                  bitsOf(*values[i + 3])};
+            const FourValues now = {uint64_t{bitsOf(*values[i + 1])} << 32 | bitsOf(*values[i]),
+                                   uint64_t{bitsOf(*values[i + 3])} << 32 | bitsOf(*values[i + 2])};
             differing |= now ^ fourAt(seen + i);
         }
     }
-    if ((differing[0] | differing[1] | differing[2] | differing[3]) != 0) takeChangedControls();
+    if ((differing[0] | differing[1]) != 0) takeChangedControls();
 }
 
 // Apart, so that the comparison above saves no registers for the calls made here.
