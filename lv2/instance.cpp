@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lv2/instance.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -77,6 +78,8 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
         controlsSeen[i] = i < plugin->params.size() ? plugin->params[i].defaultValue : 0.0f;
         controlValues[i] = &controlsSeen[i];
     }
+    adjacentControls = static_cast<size_t>(std::max(plugin->numParameters() - 1, 0));
+    controlSpan = controlsSeen.data();
     for (const rad::GainMeter& meter : plugin->meters) meterReadings.push_back(readingOf(meter));
 }
 
@@ -88,8 +91,22 @@ void Instance::connect(uint32_t port, void* data)
     if (audio < blockAudio.size()) blockAudio[audio] = static_cast<float*>(data);
     const uint32_t parameter = port - layout.firstParameter;
     if (parameter < static_cast<uint32_t>(plugin->numParameters())) {
-        controlValues[parameter] = data != nullptr ? static_cast<const float*>(data) : &controlsSeen[parameter];
+        connectControl(parameter, data != nullptr ? static_cast<const float*>(data) : &controlsSeen[parameter]);
     }
+}
+
+// Hosts may connect every port before every block: only the two neighbours of the port
+// are looked at.
+void Instance::connectControl(size_t parameter, const float* value)
+{
+    const size_t count = static_cast<size_t>(plugin->numParameters());
+    const auto adjacent = [this](size_t first) { return controlValues[first] + 1 == controlValues[first + 1]; };
+    if (parameter > 0) adjacentControls -= adjacent(parameter - 1);
+    if (parameter + 1 < count) adjacentControls -= adjacent(parameter);
+    controlValues[parameter] = value;
+    if (parameter > 0) adjacentControls += adjacent(parameter - 1);
+    if (parameter + 1 < count) adjacentControls += adjacent(parameter);
+    controlSpan = adjacentControls + 1 == count ? controlValues[0] : nullptr;
 }
 
 void Instance::run(uint32_t frames)
@@ -120,20 +137,33 @@ void Instance::run(uint32_t frames)
 // until the host moves the control. One pass over every port finds whether any moved.
 void Instance::applyControls()
 {
-    const size_t count = controlsSeen.size();
-    const float* const* values = controlValues.data();
+    // Four floats in two 64-bit lanes, which take one OR fewer to test.
+    static_assert(std::endian::native == std::endian::little, "a lane holds its first float in its low half");
+    using FourValues = uint64_t __attribute__((vector_size(16)));
+    const auto fourAt = [](const float* values) {
+        FourValues bits;
+        std::memcpy(&bits, values, sizeof bits);
+        return bits;
+    };
+    const size_t count = layout.latency - layout.firstParameter;
     const float* seen = controlsSeen.data();
-    // Four at a time in a vector (the ports are padded to a multiple of four): the values
-    // gathered into its lanes, compared with those seen in one instruction.
-    using FourBits = uint32_t __attribute__((vector_size(16)));
-    FourBits differing = {0, 0, 0, 0};
-    for (size_t i = 0; i < count; i += 4) {
-        const FourBits now = {bitsOf(*values[i]), bitsOf(*values[i + 1]), bitsOf(*values[i + 2]), bitsOf(*values[i + 3])};
-        FourBits before;
-        std::memcpy(&before, seen + i, sizeof before);
-        differing |= now ^ before;
+    FourValues differing = {0, 0};
+    if (controlSpan != nullptr && count >= 4) {
+        // Four at a time, the last four overlapping those before them: no float beyond
+        // the host's array is read.
+        for (size_t i = 0; i + 4 < count; i += 4) differing |= fourAt(controlSpan + i) ^ fourAt(seen + i);
+        differing |= fourAt(controlSpan + count - 4) ^ fourAt(seen + count - 4);
+    } else {
+        // Four at a time in a vector (the ports are padded to a multiple of four): the
+        // values gathered into its lanes.
+        const float* const* values = controlValues.data();
+        for (size_t i = 0; i < controlsSeen.size(); i += 4) {
+            const FourValues now = {uint64_t{bitsOf(*values[i + 1])} << 32 | bitsOf(*values[i]),
+                                   uint64_t{bitsOf(*values[i + 3])} << 32 | bitsOf(*values[i + 2])};
+            differing |= now ^ fourAt(seen + i);
+        }
     }
-    if ((differing[0] | differing[1] | differing[2] | differing[3]) != 0) takeChangedControls();
+    if ((differing[0] | differing[1]) != 0) takeChangedControls();
 }
 
 // Apart, so that the comparison above saves no registers for the calls made here.

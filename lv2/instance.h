@@ -48,6 +48,11 @@ struct Instance {
     // padded to a multiple of four with entries of that kind that no port reaches.
     std::vector<float> controlsSeen;
     std::vector<const float*> controlValues;
+    // How many neighbouring parameters' values lie one float apart, and while all do (hosts
+    // that keep their control values in one array) the first value: the ports are then
+    // compared with the values seen as one span of memory.
+    size_t adjacentControls = 0;
+    const float* controlSpan = nullptr;
     // The audio buffers as connected, inputs then outputs, and the same from a span's
     // first frame on.
     std::vector<float*> blockAudio;
@@ -67,6 +72,7 @@ struct Instance {
     Transport transport;
 
 private:
+    void connectControl(size_t parameter, const float* value);
     void applyControls();
     void takeChangedControls();
     void processSpan(uint32_t start, uint32_t count);

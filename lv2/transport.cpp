@@ -51,21 +51,19 @@ bool readNumber(NumberType type, const uint8_t* body, double& value)
 
 int32_t meterNumber(double value) { return static_cast<int32_t>(std::lround(std::clamp(value, 1.0, 1024.0))); }
 
-PositionShape::Head headAt(const uint8_t* bytes)
-{
-    PositionShape::Head head;
-    std::memcpy(&head, bytes, sizeof head);
-    return head;
-}
+// Sixteen bytes as one vector, which ARM and x86 compare in one instruction.
+using SixteenBytes = uint64_t __attribute__((vector_size(16)));
 
-// A head as one 16-byte vector, which ARM and x86 compare in one instruction.
-using HeadBits = uint64_t __attribute__((vector_size(16)));
-
-HeadBits headBitsAt(const void* bytes)
+SixteenBytes sixteenAt(const uint8_t* bytes)
 {
-    HeadBits bits;
+    SixteenBytes bits;
     std::memcpy(&bits, bytes, sizeof bits);
     return bits;
+}
+
+uint32_t widthOf(NumberType type)
+{
+    return type == NumberType::Double || type == NumberType::Long ? 8 : (type == NumberType::None ? 0 : 4);
 }
 
 }  // namespace
@@ -101,18 +99,11 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
     bool found[kFieldCount] = {};
     std::fill(std::begin(shape.types), std::end(shape.types), NumberType::None);
     std::fill(std::begin(shape.valueOffsets), std::end(shape.valueOffsets), 0u);
-    uint32_t properties = 0;
     const uint32_t size = object.atom.size - sizeof(LV2_Atom_Object_Body);
     // A key's first value counts.
     const bool whole = forEachWholeRecord<LV2_Atom_Property_Body>(
         &object.body + 1, size, [&](const LV2_Atom_Property_Body& property) {
-            const auto* at = reinterpret_cast<const uint8_t*>(&property);
-            const auto offset = static_cast<uint32_t>(at - start);
-            if (properties < PositionShape::kMaxProperties) {
-                shape.headOffsets[properties] = offset;
-                shape.heads[properties] = headAt(at);
-            }
-            ++properties;
+            const auto offset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&property) - start);
             for (uint32_t f = 0; f < kFieldCount; ++f) {
                 if (property.key != keys[f] || found[f]) continue;
                 found[f] = true;
@@ -120,37 +111,33 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
                 shape.types[f] = numberTypeOf(urids, property.value);
             }
         });
-    // An object whose walk ended at a broken record is not kept: what the heads do not show
-    // could differ in the next.
-    const bool kept = whole && properties <= PositionShape::kMaxProperties;
-    shape.properties = kept ? properties : 0;
-    shape.objectSize = kept ? object.atom.size : 0;
+    // An object whose walk ended at a broken record is not kept: what the walk did not
+    // reach could differ in the next.
+    const uint32_t bytes = static_cast<uint32_t>(sizeof(LV2_Atom)) + object.atom.size;
+    shape.objectBytes = whole && bytes <= PositionShape::kMaxBytes ? bytes : 0;
+    if (shape.objectBytes == 0) return;
+    std::memcpy(shape.bytes, start, bytes);
+    std::fill(std::begin(shape.compared), std::end(shape.compared), uint8_t{0xFF});
+    for (const PositionField field : kMovingFieldList) {
+        std::fill_n(shape.compared + shape.valueOffsets[field], widthOf(shape.types[field]), uint8_t{0});
+    }
 }
 
-bool Transport::hasShapeOf(const LV2_Atom_Object& object) const
+// Sixteen bytes at a time, the last sixteen overlapping those before them (every object
+// has its 8-byte header and 8 bytes of body): nothing past the object is read.
+bool Transport::movedOnly(const LV2_Atom_Object& object) const
 {
-    if (object.atom.size != shape.objectSize) return false;
+    const uint32_t bytes = static_cast<uint32_t>(sizeof(LV2_Atom)) + object.atom.size;
+    if (bytes != shape.objectBytes) return false;
     const auto* start = reinterpret_cast<const uint8_t*>(&object);
-    HeadBits differences = {0, 0};
-    for (uint32_t k = 0; k < shape.properties; ++k) {
-        differences |= headBitsAt(start + shape.headOffsets[k]) ^ headBitsAt(&shape.heads[k]);
-    }
+    const auto differenceAt = [&](uint32_t offset) {
+        return (sixteenAt(start + offset) ^ sixteenAt(shape.bytes + offset)) & sixteenAt(shape.compared + offset);
+    };
+    SixteenBytes differences = differenceAt(bytes - 16);
+    uint32_t offset = 0;
+    for (; offset + 32 < bytes; offset += 32) differences |= differenceAt(offset) | differenceAt(offset + 16);
+    if (offset + 16 < bytes) differences |= differenceAt(offset);
     return (differences[0] | differences[1]) == 0;
-}
-
-// The bits of the fields that stay while a host plays on, each its body's 4 or 8 bytes.
-void Transport::steadyBitsOf(const uint8_t* start, uint64_t (&bits)[kSteadyFields]) const
-{
-    for (uint32_t k = 0; k < kSteadyFields; ++k) {
-        const PositionField field = kSteadyFieldList[k];
-        const uint8_t* body = start + shape.valueOffsets[field];
-        const bool wide = shape.types[field] == NumberType::Double || shape.types[field] == NumberType::Long;
-        uint32_t low;
-        uint32_t high;
-        std::memcpy(&low, body, sizeof low);
-        std::memcpy(&high, body + (wide ? 4 : 0), sizeof high);
-        bits[k] = wide ? (uint64_t{high} << 32 | low) : low;
-    }
 }
 
 void Transport::applyPosition(const TransportUrids& urids, const LV2_Atom_Object& object)
@@ -159,15 +146,8 @@ void Transport::applyPosition(const TransportUrids& urids, const LV2_Atom_Object
     const auto read = [&](PositionField field, double& value) {
         return readNumber(shape.types[field], start + shape.valueOffsets[field], value);
     };
-    // A position of the last one's shape whose steady fields hold the same bits as the
-    // last one's moves the transport to its place and changes nothing else: those fields
-    // would give the values they gave then.
-    uint64_t steady[kSteadyFields];
-    const bool shaped = hasShapeOf(object);
-    if (shaped) steadyBitsOf(start, steady);
-    if (!shaped || std::memcmp(steady, shape.steadyBits, sizeof steady) != 0) {
-        if (!shaped) learnShape(urids, object);
-        steadyBitsOf(start, shape.steadyBits);
+    if (!movedOnly(object)) {
+        learnShape(urids, object);
         known = true;
         double value = 0.0;
         if (read(kBeatUnit, value) && value > 0.0) {

@@ -34,32 +34,28 @@ struct TransportUrids {
 
 // The time fields of a position, in the order of the field table in transport.cpp.
 enum PositionField : uint8_t { kBar, kBarBeat, kBeatUnit, kBeatsPerBar, kBeatsPerMinute, kFrame, kSpeed, kFieldCount };
-// The fields that a playing host leaves as they were from one position to the next.
-constexpr uint32_t kSteadyFields = 4;
-constexpr PositionField kSteadyFieldList[kSteadyFields] = {kBeatUnit, kBeatsPerBar, kBeatsPerMinute, kSpeed};
+// The fields that move while a host plays on; a position whose other bytes are those of
+// the last one holds the same values in every other field.
+constexpr PositionField kMovingFieldList[] = {kBar, kBarBeat, kFrame};
 
 // The atom number types that hosts send the fields as; None for a property that is no
 // readable number.
 enum class NumberType : uint8_t { None, Double, Float, Long, Int };
 
-// Where the fields of the last position object lay: hosts send every position alike, so
-// that the next one whose property heads (key, context, size and type) are all the same
-// holds each field at the same place with the same type, and is read without a search.
+// Where the fields of the last position object lay, and its bytes: hosts send every
+// position alike, so that the next one whose bytes are all the same but for the values of
+// the moving fields holds each field at the same place with the same type, and each other
+// field with the same value. It is read without a search or a decoding of those fields.
 struct PositionShape {
-    static constexpr uint32_t kMaxProperties = 8;
-    struct Head {
-        uint64_t keyAndContext;
-        uint64_t sizeAndType;
-    };
-    uint32_t objectSize = 0;  // 0: no shape kept
-    uint32_t properties = 0;
-    uint32_t headOffsets[kMaxProperties] = {};  // from the object's start
-    Head heads[kMaxProperties] = {};
+    // Room for the positions hosts send: eight number properties.
+    static constexpr uint32_t kMaxBytes = 224;
+    uint32_t objectBytes = 0;  // header and body; 0: no shape kept
+    alignas(16) uint8_t bytes[kMaxBytes] = {};
+    // 0xFF for each byte compared, 0 for those of the moving fields' values.
+    alignas(16) uint8_t compared[kMaxBytes] = {};
     // The body of each field's first value; for a field the object lacks, its start.
     uint32_t valueOffsets[kFieldCount] = {};
     NumberType types[kFieldCount] = {};
-    // The bits of the steady fields (kSteadyFieldList) in the last position taken.
-    uint64_t steadyBits[kSteadyFields] = {};
 };
 
 
@@ -98,9 +94,9 @@ struct Transport {
 private:
     // Finds the fields by walking the object, and keeps its shape when it has one.
     void learnShape(const TransportUrids& urids, const LV2_Atom_Object& object);
-    bool hasShapeOf(const LV2_Atom_Object& object) const;
-    void steadyBitsOf(const uint8_t* start, uint64_t (&bits)[kSteadyFields]) const;
-    // The context's values that follow from the steady fields, worked out when a position
+    // The position differs from the last one at most in the moving fields' values.
+    bool movedOnly(const LV2_Atom_Object& object) const;
+    // The context's values that follow from the other fields, worked out when a position
     // may have changed them rather than for every block.
     void deriveContext();
 

@@ -107,7 +107,20 @@ t=build/armv7
 for cpu in cortex-a15 cortex-a8; do
   echo "insn armv7-$cpu $(count_qemu "$a32" $t $t/hollowtide-armv7.so -cpu $cpu)" \
     "$(count_qemu "$a32" $t $t/bench/hollowtide-floor.so -cpu $cpu)" >>"$results"
+  echo "insn512 armv7-$cpu $(count_qemu_block 512 "$a32" $t $t/hollowtide-armv7.so -cpu $cpu)" >>"$results"
 done
+# Debian's armhf LSP VST library installs where the amd64 one does (the two packages
+# replace each other), so it is counted only on a machine that has it in the armhf root
+# of the libraries qemu loads.
+lsp32=/usr/arm-linux-gnueabihf/lib/vst/lsp-plugins/limiter-stereo.so
+if [ -f "$lsp32" ]; then
+  for cpu in cortex-a15 cortex-a8; do
+    echo "lspinsn armv7-$cpu $(count_qemu "$a32" $t "$lsp32" -cpu $cpu)" \
+      "$(count_qemu_block 512 "$a32" $t "$lsp32" -cpu $cpu)" >>"$results"
+  done
+else
+  note "no armhf LSP limiter at $lsp32: no 32-bit ARM peer figures"
+fi
 
 # 4. The LV2 build beside the VST 2.x build, a time:Position in every block: instructions
 # per frame, and the time side by side in one process on the core of the timed runs above,
@@ -147,6 +160,8 @@ awk -v lspname="$(basename "$lsp")" -v zamname="$(basename "$zam")" -v ours="$(b
   { line[NR] = $0 }
   $1 == "whole" { ns[$2 " " $3] = $4; ratio[$2 " " $3] = $5 }
   $1 == "transport" { transport[$2] = $4 }
+  $1 == "insn512" { insn512[$2] = $3 }
+  $1 == "lspinsn" { lsp32[$2] = $3 " " $4 }
   END {
     row("figure", "measured", "goal", "met")
     printf "|%s|%s|%s|%s|\n", "----------------------------------------------------------------", "------------", "------------------", "-----"
@@ -203,6 +218,13 @@ awk -v lspname="$(basename "$lsp")" -v zamname="$(basename "$zam")" -v ours="$(b
       if (f[1] != "insn") continue
       goal = f[2] == "armv7-cortex-a8" ? 205 : (f[2] == "armv7-cortex-a15" ? 150 : (f[2] == "arm64" ? 65 : 60))
       row("instructions per frame, block 128, " f[2] " (floor " f[4] ")", f[3], "<= " goal, yes(f[3] <= goal))
+      if (f[2] in lsp32) {
+        split(lsp32[f[2]], lspFigures, " ")
+        row("  the same, block 128 / 512, ours beside LSP, " f[2], f[3] " " insn512[f[2]], "<= " lspFigures[1] " " lspFigures[2],
+            yes(f[3] <= lspFigures[1] && insn512[f[2]] <= lspFigures[2]))
+      } else if (f[2] in insn512) {
+        row("  the same, block 512, " f[2], insn512[f[2]], "-", "-")
+      }
     }
     for (i = 1; i <= NR; ++i) {
       split(line[i], f, " ")
