@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include <lv2/atom/atom.h>
 
@@ -22,38 +20,6 @@ void readTransport(void* host, rad::ProcessContext& context)
 LV2_URID uridOf(const LV2_URID_Map* map, const char* uri) { return map == nullptr ? 0 : map->map(map->handle, uri); }
 
 uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
-
-// The base-2 logarithm of a positive finite float to within 3e-5 (2e-4 dB): its exponent
-// and a polynomial fitted to the logarithm of its mantissa, exact at powers of two. A meter
-// needs no more, and libm's logarithm would cost more than the rest of a block's meters.
-float log2Of(float value)
-{
-    const uint32_t bits = bitsOf(value);
-    const auto exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
-    const float t = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
-    return exponent + t * (1.44182512f + t * (-0.708674935f + t * (0.415397767f + t * (-0.194390433f + t * 0.0458707517f))));
-}
-
-// A meter's reading in dB of a cell's value, within the meter's range: a cell that holds
-// no positive gain (0, or NaN) reads as the range's bottom or, as a reduction, its top; no
-// reading is -0.
-float decibelsOf(const Instance::MeterReading& meter, float cell)
-{
-    const float gain = cell * meter.reciprocalUnity;
-    const float octaves = gain > 0.0f ? log2Of(gain) : -std::numeric_limits<float>::infinity();
-    const float decibels = meter.decibelsPerOctave * octaves;
-    if (!(decibels <= meter.maximumDb)) return meter.maximumDb;
-    return decibels > meter.minimumDb ? decibels : meter.minimumDb;
-}
-
-Instance::MeterReading readingOf(const rad::GainMeter& meter)
-{
-    const float decibelsPerOctave = 20.0f * std::log10(2.0f);
-    Instance::MeterReading reading = {meter.cell,       meter.asReduction ? -decibelsPerOctave : decibelsPerOctave,
-                                      1.0f / meter.unity, meter.minimumDb, meter.maximumDb, meter.unity, 0.0f};
-    reading.decibels = decibelsOf(reading, meter.unity);
-    return reading;
-}
 
 }  // namespace
 
@@ -80,7 +46,7 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
     }
     adjacentControls = static_cast<size_t>(std::max(plugin->numParameters() - 1, 0));
     controlSpan = controlsSeen.data();
-    for (const rad::GainMeter& meter : plugin->meters) meterReadings.push_back(readingOf(meter));
+    for (const rad::GainMeter& meter : plugin->meters) meterReadings.emplace_back(meter);
 }
 
 void Instance::connect(uint32_t port, void* data)
@@ -190,18 +156,12 @@ void Instance::processSpan(uint32_t start, uint32_t count)
     transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load(std::memory_order_relaxed));
 }
 
-// A meter's reading is worked out anew only when its cell has changed.
 void Instance::writeOutputs()
 {
     if (auto* latency = static_cast<float*>(ports[layout.latency])) *latency = static_cast<float>(plugin->latencySamples);
     for (size_t m = 0; m < meterReadings.size(); ++m) {
-        MeterReading& reading = meterReadings[m];
-        const float cell = *reading.cell;
-        if (bitsOf(cell) != bitsOf(reading.cellSeen)) {
-            reading.cellSeen = cell;
-            reading.decibels = decibelsOf(reading, cell);
-        }
-        if (auto* port = static_cast<float*>(ports[layout.firstMeter + m])) *port = reading.decibels;
+        meterReadings[m].update();
+        if (auto* port = static_cast<float*>(ports[layout.firstMeter + m])) *port = meterReadings[m].decibels();
     }
 }
 

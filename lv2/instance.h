@@ -12,6 +12,7 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
+#include "framework/gain_meter_reading.h"
 #include "framework/plugin.h"
 #include "lv2/ports.h"
 #include "lv2/transport.h"
@@ -57,18 +58,8 @@ struct Instance {
     // first frame on.
     std::vector<float*> blockAudio;
     std::vector<float*> spanAudio;
-    // Per meter, its cell and what turns the cell's value into the reading (from the
-    // meter's description), the cell's value behind the reading, and the reading in dB.
-    struct MeterReading {
-        const float* cell;
-        float decibelsPerOctave;  // negative for a reduction
-        float reciprocalUnity;
-        float minimumDb;
-        float maximumDb;
-        float cellSeen;
-        float decibels;
-    };
-    std::vector<MeterReading> meterReadings;
+    // Per meter, its reading in dB, worked out anew only when its cell has changed.
+    std::vector<rad::GainMeterReading> meterReadings;
     Transport transport;
 
 private:
