@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 #include <utility>
+
+#include "tests/host/folder_watch.h"
 
 namespace host_testing {
 
@@ -26,12 +26,16 @@ HeldInput::~HeldInput() { release(); }
 
 bool HeldInput::connect(const StartedHost& host)
 {
-    // Without a reader the open fails at once; the host opens its IN soon after it starts.
-    while ((descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-        if (errno != ENXIO || hasEnded(host)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return fcntl(descriptor, F_SETFL, 0) == 0;
+    // The FIFO held open both ways lets the host's open of its IN complete; once the watch
+    // has seen that open beside this one, the writing end alone is kept, so that a host
+    // that has gone answers a write with EPIPE.
+    const size_t slash = path.find_last_of('/');
+    FolderWatch watch(path.substr(0, slash), host);
+    const int both = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (both < 0) return false;
+    if (watch.opened(path.substr(slash + 1), 2)) descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    close(both);
+    return descriptor >= 0;
 }
 
 bool HeldInput::feed(size_t count)

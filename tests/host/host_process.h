@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the hollowtide-host of the tree under test as a user would, under its emulator for
 // another target's, and collects what it printed. The system's plug-in folders it sees hold
-// only Debian's LV2 specification and the peers that the test names (plugin_folders.sh);
+// only Debian's LV2 core bundles and the peers that the test names (plugin_folders.sh);
 // CTest points HOME at an empty folder and empties LV2_PATH and VST_PATH.
 #pragma once
 
@@ -31,7 +31,7 @@ HostRun runHost(const std::vector<std::string>& arguments, const Streams& stream
 HostRun runHostCopy(const std::string& program, const std::vector<std::string>& arguments);
 
 // The installed plug-ins (a library or a bundle folder, by its installed path) that the
-// hosts started in this scope find in the system's folders, besides the specification.
+// hosts started in this scope find in the system's folders, besides the LV2 core bundles.
 class InstalledPeers {
 public:
     explicit InstalledPeers(std::vector<std::string> paths);

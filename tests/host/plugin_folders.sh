@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs a command where the system's plug-in folders (/usr/lib/lv2, /usr/local/lib/lv2,
-# /usr/lib/vst, /usr/local/lib/vst) hold only Debian's LV2 specification (lv2-dev) and the
+# /usr/lib/vst, /usr/local/lib/vst) hold only Debian's LV2 core bundles (lv2-dev) and the
 # peers named, whatever else is installed on the machine: in a mount namespace of its own,
 # where each folder is an empty tmpfs with links to those in it. The command takes
 # over this process (exec), so its process id is the one its caller started. Without the
@@ -28,14 +28,14 @@ for folder in /usr/lib/lv2 /usr/local/lib/lv2 /usr/lib/vst /usr/local/lib/vst; d
   mount --bind "$folder" "$installed$folder"
   mount -t tmpfs -o size=64k,mode=0755 tmpfs "$folder"
 done
-specification=
+core_bundles=
 for path in $(dpkg-query -L "lv2-dev:$(dpkg --print-architecture)" 2>/dev/null); do
   case $path in
     /usr/lib/lv2/*/*) ;;
-    /usr/lib/lv2/*.lv2) specification="$specification $installed$path" ;;
+    /usr/lib/lv2/*.lv2) core_bundles="$core_bundles $installed$path" ;;
   esac
 done
-[ -z "$specification" ] || ln -s $specification /usr/lib/lv2/
+[ -z "$core_bundles" ] || ln -s $core_bundles /usr/lib/lv2/
 while [ "$1" != -- ]; do  # a peer: a bundle folder or a library, where it is installed
   if [ -e "$installed$1" ]; then
     [ -d "${1%/*}" ] || mkdir -p "${1%/*}"

@@ -15,6 +15,7 @@
 
 #include "tests/host/case_name.h"
 #include "tests/host/fifo_reader.h"
+#include "tests/host/folder_watch.h"
 #include "tests/host/held_input.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
@@ -46,9 +47,11 @@ host_testing::StartedHost startCaughtRender(const ScratchFolder& folder, const S
     const host_testing::StartedHost started =
         host_testing::startHost({"render", folder.path("in.pipe"), folder.path("out.wav"), "--block", "8"}, scratch.path(""));
     // The render gets the header and a little audio, then waits for the rest.
-    if (input.connect(started) && input.feed(1 << 15))
-        while (folder.names().size() == namesBefore && !host_testing::hasEnded(started))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (input.connect(started) && input.feed(1 << 15)) {
+        host_testing::FolderWatch watch(folder.path(""), started);
+        while (folder.names().size() == namesBefore && watch.next()) {
+        }
+    }
     return started;
 }
 
