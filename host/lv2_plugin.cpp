@@ -676,7 +676,8 @@ void Lv2Plugin::setPortValue(const char* symbol, void* self, const void* value, 
 void Lv2Plugin::restore(LilvState* state, const std::string& what)
 {
     const LilvNode* stateOf = lilv_state_get_plugin_uri(state);
-    const std::string owner = stateOf != nullptr ? lilv_node_as_uri(stateOf) : "";
+    // lv2:appliesTo may hold a literal or a blank node, which name no plug-in.
+    const std::string owner = stateOf != nullptr && lilv_node_is_uri(stateOf) ? lilv_node_as_uri(stateOf) : "";
     if (owner != pluginUri) {
         lilv_state_free(state);
         throw Failure(kExitFailed, what + " is a state of " + (owner.empty() ? "no plug-in" : owner) + ", not of " + pluginUri);
@@ -696,7 +697,7 @@ LilvState* readLv2State(LilvWorld* world, LV2_URID_Map* map, const std::vector<c
 {
     const std::string text(bytes.begin(), bytes.end());
     if (text.find('\0') != std::string::npos) throw Failure(kExitFailed, path + " is not an LV2 state: it is no text");
-    const std::string error = turtleError(text);
+    const std::string error = stateTurtleError(text);
     if (!error.empty()) throw Failure(kExitFailed, path + " is not an LV2 state: " + error);
     LilvState* state = lilv_state_new_from_string(world, map, text.c_str());
     if (state == nullptr) throw Failure(kExitFailed, path + " is not an LV2 state that lilv can read");

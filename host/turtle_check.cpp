@@ -14,19 +14,28 @@ namespace {
 
 constexpr const char* kXsd = "http://www.w3.org/2001/XMLSchema#";
 constexpr const char* kBase64Binary = "http://www.w3.org/2001/XMLSchema#base64Binary";
+constexpr const char* kType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+constexpr const char* kPreset = "http://lv2plug.in/ns/ext/presets#Preset";
 
-// The state files that lilv writes use the xsd: prefix without declaring it, as lilv's
-// reader knows it.
+// The state files that lilv writes use these prefixes without declaring them, as lilv's
+// reader knows them.
 SerdEnv* environment()
 {
+    static const char* const kPrefixes[][2] = {{"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
+                                               {"lv2", "http://lv2plug.in/ns/lv2core#"},
+                                               {"pset", "http://lv2plug.in/ns/ext/presets#"},
+                                               {"state", "http://lv2plug.in/ns/ext/state#"},
+                                               {"xsd", kXsd}};
     SerdEnv* env = serd_env_new(nullptr);
-    serd_env_set_prefix_from_strings(env, reinterpret_cast<const uint8_t*>("xsd"), reinterpret_cast<const uint8_t*>(kXsd));
+    for (const auto& [name, uri] : kPrefixes)
+        serd_env_set_prefix_from_strings(env, reinterpret_cast<const uint8_t*>(name), reinterpret_cast<const uint8_t*>(uri));
     return env;
 }
 
 struct Reading {
     SerdEnv* env = environment();
     std::string error;
+    bool presetSeen = false;
 };
 
 // The text with every byte that is no printable ASCII as '?', so that a message never
@@ -83,23 +92,34 @@ bool isBase64(const uint8_t* text, size_t length)
     return symbols % 4 == 0 && padding <= 2;
 }
 
-SerdStatus noteStatement(void* handle, SerdStatementFlags, const SerdNode*, const SerdNode*, const SerdNode*,
+// Whether node, expanded in the document's prefixes, is the given URI.
+bool isUri(SerdEnv* env, const SerdNode* node, const char* uri)
+{
+    SerdNode expanded = serd_env_expand_node(env, node);
+    const bool same = expanded.buf != nullptr ? std::strcmp(reinterpret_cast<const char*>(expanded.buf), uri) == 0
+                                              : node->type == SERD_URI && std::strcmp(reinterpret_cast<const char*>(node->buf), uri) == 0;
+    serd_node_free(&expanded);
+    return same;
+}
+
+SerdStatus noteStatement(void* handle, SerdStatementFlags, const SerdNode*, const SerdNode*, const SerdNode* predicate,
                          const SerdNode* object, const SerdNode* datatype, const SerdNode*)
 {
     auto& reading = *static_cast<Reading*>(handle);
-    if (datatype == nullptr || !reading.error.empty()) return SERD_SUCCESS;
-    SerdNode expanded = serd_env_expand_node(reading.env, datatype);
-    const char* uri = reinterpret_cast<const char*>(expanded.buf != nullptr ? expanded.buf : datatype->buf);
-    if (std::strcmp(uri, kBase64Binary) == 0 && !isBase64(object->buf, object->n_bytes))
+    if (!reading.error.empty()) return SERD_SUCCESS;
+    if (datatype == nullptr) {
+        if (isUri(reading.env, predicate, kType) && isUri(reading.env, object, kPreset)) reading.presetSeen = true;
+        return SERD_SUCCESS;
+    }
+    if (isUri(reading.env, datatype, kBase64Binary) && !isBase64(object->buf, object->n_bytes))
         reading.error = "a base64Binary value is no base64: \"" +
                         printable(reinterpret_cast<const char*>(object->buf), std::min<size_t>(object->n_bytes, 24)) +
                         (object->n_bytes > 24 ? "...\"" : "\"");
-    serd_node_free(&expanded);
     return SERD_SUCCESS;
 }
 
 template <typename Read>
-std::string check(Read read)
+std::string check(Read read, bool presetNeeded = false)
 {
     Reading reading;
     SerdReader* reader = serd_reader_new(SERD_TURTLE, &reading, nullptr, noteBase, notePrefix, noteStatement, nullptr);
@@ -110,16 +130,26 @@ std::string check(Read read)
     serd_env_free(reading.env);
     if (reading.error.empty() && status > SERD_FAILURE)
         reading.error = reinterpret_cast<const char*>(serd_strerror(status));
+    if (reading.error.empty() && presetNeeded && !reading.presetSeen) reading.error = "nothing in it is a pset:Preset";
     return reading.error;
+}
+
+// serd reads on past the end of an empty string, so that is not given to it.
+SerdStatus readText(SerdReader* reader, const std::string& text)
+{
+    return text.empty() ? SERD_SUCCESS : serd_reader_read_string(reader, reinterpret_cast<const uint8_t*>(text.c_str()));
 }
 
 }  // namespace
 
 std::string turtleError(const std::string& text)
 {
-    return check([&](SerdReader* reader) {
-        return serd_reader_read_string(reader, reinterpret_cast<const uint8_t*>(text.c_str()));
-    });
+    return check([&](SerdReader* reader) { return readText(reader, text); });
+}
+
+std::string stateTurtleError(const std::string& text)
+{
+    return check([&](SerdReader* reader) { return readText(reader, text); }, true);
 }
 
 std::string turtleFileError(const std::string& path)

@@ -11,7 +11,11 @@ namespace host {
 // where and what, e.g. "line 77, column 64: end of file in long string".
 std::string turtleError(const std::string& text);
 
-// The same for a Turtle file, read by serd.
+// The same for an LV2 state, which must also give something the type pset:Preset: lilv
+// reads a state from its first preset and crashes on a document without one.
+std::string stateTurtleError(const std::string& text);
+
+// The same as turtleError for a Turtle file, read by serd.
 std::string turtleFileError(const std::string& path);
 
 }  // namespace host

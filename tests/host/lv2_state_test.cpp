@@ -192,7 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
                             const std::string type = "^^xsd:base64Binary";
                             return std::string(state).erase(state.find(type), type.size());
                         },
-                        " was not restored: urn:lorvane:hollowtide says a value has a type it does not take"}),
+                        " was not restored: urn:lorvane:hollowtide says a value has a type it does not take"},
+        // lilv reads a state from its first preset and, without one, crashes.
+        BrokenStateCase{"NothingIsAPreset",
+                        [](const std::string& state, size_t, size_t) {
+                            const std::string type = "a pset:Preset ;";
+                            return std::string(state).erase(state.find(type), type.size());
+                        },
+                        " is not an LV2 state: nothing in it is a pset:Preset"},
+        BrokenStateCase{"AppliesToAText",
+                        [](const std::string& state, size_t, size_t) {
+                            const std::string owner = "<urn:lorvane:hollowtide> ;";
+                            return std::string(state).replace(state.find(owner), owner.size(), "\"urn:lorvane:hollowtide\" ;");
+                        },
+                        " is a state of no plug-in, not of urn:lorvane:hollowtide"}),
     host_testing::CaseName());
 
 }  // namespace
