@@ -109,7 +109,7 @@ check_lintian() {
     fail "lintian reports errors"
   }
   for tag in $(sed -n 's/^W: [^:]*: \([a-z0-9-]*\).*/\1/p' "$scratch/lintian.txt" | sort -u); do
-    grep -q "\`$tag\`" README.md || fail "lintian warns '$tag', which the README does not list among the warnings kept"
+    grep -q "\`$tag\`" docs/building.md || fail "lintian warns '$tag', which docs/building.md does not list among the warnings kept"
   done
 }
 
