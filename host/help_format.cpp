@@ -6,6 +6,8 @@
 
 namespace host {
 
+HelpFormat::HelpFormat() { label("SUBCOMMAND", "COMMAND"); }
+
 std::string HelpFormat::make_option_opts(const CLI::Option* option) const
 {
     if (option->get_type_size() == 0 || option->get_positional()) return "";

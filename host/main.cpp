@@ -115,7 +115,8 @@ int main(int argc, char** argv)
     std::string infoState;
     info->add_option("--state", infoState,
                      "show the values that a state chunk, .fxp program file or LV2 state (at most 16 MiB) holds; one "
-                     "that cannot be restored whole is refused (exit status 1)");
+                     "that cannot be restored whole is refused (exit status 1)")
+        ->type_name("FILE");
     bool listPresets = false;
     info->add_flag("--presets", listPresets, "list the installed presets of the plug-in");
 
