@@ -2,18 +2,13 @@
 #include "host/close_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "host/case_insensitive.h"
 
 namespace host {
 
 namespace {
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // Insertions, deletions, substitutions and swaps of neighbours that turn a into b.
 size_t slips(const std::string& a, const std::string& b)

@@ -15,6 +15,7 @@
 #include "host/help_format.h"
 #include "host/info.h"
 #include "host/interruption.h"
+#include "host/parameters.h"
 #include "host/plugin_loader.h"
 #include "host/plugin_lookup.h"
 #include "host/program_files.h"
@@ -53,12 +54,6 @@ std::string commandMessage(const CLI::App& app, const CLI::ParseError& error, in
 {
     std::vector<std::string> commands;
     for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
-    const auto listed = [&commands](const char* last) {
-        std::string text;
-        for (size_t k = 0; k < commands.size(); ++k)
-            text += (k == 0 ? "" : k + 1 == commands.size() ? last : ", ") + commands[k];
-        return text;
-    };
     const bool extra = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
     if (!app.get_subcommands().empty() || (extra && argv[1][0] == '-')) {
         if (!extra) return error.what();
@@ -68,12 +63,12 @@ std::string commandMessage(const CLI::App& app, const CLI::ParseError& error, in
         return message.substr(message.find(": ") + 2) + ": not an option or argument of hollowtide-host " + command +
                "(hollowtide-host " + command + "--help lists them)";
     }
-    if (argc < 2) return "name a command: " + listed(" or ") + " (hollowtide-host --help says what each does)";
+    if (argc < 2) return "name a command: " + host::joined(commands, " or ") + " (hollowtide-host --help says what each does)";
     if (!extra) return error.what();
     const std::vector<size_t> close = host::closeNames(argv[1], commands);
     return "unknown command '" + std::string(argv[1]) + "'; " +
            (close.empty() ? "the commands are " : "did you mean " + commands[close.front()] + "? The commands are ") +
-           listed(" and ");
+           host::joined(commands, " and ");
 }
 
 int fail(int status, std::string message)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/case_insensitive.h"
 #include "host/failure.h"
 
 namespace host {
@@ -51,12 +52,6 @@ const std::vector<SampleFormat>& sampleFormats()
         {"32", {SF_FORMAT_PCM_32}},                  {"float", {SF_FORMAT_FLOAT}}, {"double", {SF_FORMAT_DOUBLE}},
     };
     return table;
-}
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 bool opusTakes(int sampleRate)

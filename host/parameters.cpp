@@ -61,6 +61,13 @@ std::string joined(const std::vector<std::string>& texts)
     return result;
 }
 
+std::string joined(const std::vector<std::string>& texts, const std::string& last)
+{
+    std::string result;
+    for (size_t k = 0; k < texts.size(); ++k) result += (k == 0 ? "" : k + 1 == texts.size() ? last : ", ") + texts[k];
+    return result;
+}
+
 std::string formatNumber(double value)
 {
     char text[32];
@@ -109,10 +116,8 @@ const Parameter& findParameter(const std::vector<Parameter>& parameters, const s
         if (std::find(suggested.begin(), suggested.end(), "'" + named[at]->key() + "'") == suggested.end())
             suggested.push_back("'" + named[at]->key() + "'");
     if (suggested.empty()) throw Failure(kExitUsage, "unknown parameter '" + key + "'; known: " + joined(known));
-    std::string choices;
-    for (size_t k = 0; k < suggested.size(); ++k)
-        choices += (k == 0 ? "" : k + 1 == suggested.size() ? " or " : ", ") + suggested[k];
-    throw Failure(kExitUsage, "unknown parameter '" + key + "'; did you mean " + choices + "? (info lists them all)");
+    throw Failure(kExitUsage,
+                  "unknown parameter '" + key + "'; did you mean " + joined(suggested, " or ") + "? (info lists them all)");
 }
 
 std::string acceptedTexts(const Parameter& parameter)
