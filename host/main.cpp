@@ -49,13 +49,13 @@ CLI::Validator wholeNumber(int lowest, int highest)
         "");
 }
 
-// The command line's own words where the parser's name no command or guess at none.
+// The command line's own words for the parser's refusals that name no command or guess none.
 std::string commandMessage(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv)
 {
     std::vector<std::string> commands;
     for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
     const bool extra = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
-    if (!app.get_subcommands().empty() || (extra && argv[1][0] == '-')) {
+    if (!app.get_subcommands().empty() || (extra && argc > 1 && argv[1][0] == '-')) {
         if (!extra) return error.what();
         // "The following argument(s) were not expected: A B"
         const std::string message = error.what();

@@ -243,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused before the plug-in is even loaded (this one is no plug-in at all).
         ErrorCase{"EightBitsInOgg", {"render", "@in.wav", "@new.ogg", "--bits", "8", "--plugin", "@text.txt"}, 2,
                   "Ogg cannot hold --bits 8: it stores compressed samples, not a number of bits"},
+        ErrorCase{"SixteenBitsInMp3", {"render", "@in.wav", "@new.mp3", "--bits", "16"}, 2,
+                  "MP3 cannot hold --bits 16: it stores compressed samples, not a number of bits"},
         ErrorCase{"MoreFilesWithoutAFolder", {"render", "@in.wav", "@a.wav", "@b.wav"}, 2,
                   "render takes IN and OUT; for more files, name a folder with --out-dir"},
         ErrorCase{"OutDirInAMissingFolder", {"render", "@in.wav", "--out-dir", "@nowhere/deeper"}, 1,
