@@ -95,4 +95,13 @@ void printTable(const std::vector<std::string>& headings, const std::vector<std:
     printTable(headings, rows, out, terminalColumns(out));
 }
 
+std::string labelsCell(const std::vector<std::string>& labels)
+{
+    const bool spaced =
+        std::any_of(labels.begin(), labels.end(), [](const std::string& label) { return label.find(' ') != std::string::npos; });
+    std::string cell;
+    for (const std::string& label : labels) cell += (cell.empty() ? "" : spaced ? ", " : " ") + label;
+    return cell;
+}
+
 }  // namespace host

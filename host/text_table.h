@@ -19,4 +19,8 @@ void printTable(const std::vector<std::string>& headings, const std::vector<std:
 void printTable(const std::vector<std::string>& headings, const std::vector<std::vector<std::string>>& rows,
                 std::FILE* out);
 
+// A list of labels as one cell: separated by spaces, or by commas where a label holds a
+// space, so that a wrapped list still shows where each label ends.
+std::string labelsCell(const std::vector<std::string>& labels);
+
 }  // namespace host

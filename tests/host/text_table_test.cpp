@@ -53,4 +53,17 @@ TEST(TextTable, NarrowsNoColumnBelowItsLongestWord)
               "         Fine\n");
 }
 
+// Labels that hold spaces are told apart by commas, also where they wrap.
+TEST(TextTable, SeparatesLabelsWithSpacesByCommas)
+{
+    EXPECT_EQ(host::labelsCell({"1/4", "1/8T"}), "1/4 1/8T");
+    const std::string cell = host::labelsCell({"Downmix to Mono", "Left only", "Swap"});
+    EXPECT_EQ(cell, "Downmix to Mono, Left only, Swap");
+    EXPECT_EQ(printed({{"0", "routing", cell, "Swap"}}, 32),
+              "  # id      range           now\n"
+              "  0 routing Downmix to      Swap\n"
+              "            Mono, Left\n"
+              "            only, Swap\n");
+}
+
 }  // namespace
