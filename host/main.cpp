@@ -9,13 +9,12 @@
 
 #include "host/aligned_render.h"
 #include "host/bench_command.h"
+#include "host/command_line_messages.h"
 #include "host/demo.h"
-#include "host/close_names.h"
 #include "host/failure.h"
 #include "host/help_format.h"
 #include "host/info.h"
 #include "host/interruption.h"
-#include "host/parameters.h"
 #include "host/plugin_loader.h"
 #include "host/plugin_lookup.h"
 #include "host/program_files.h"
@@ -47,28 +46,6 @@ CLI::Validator wholeNumber(int lowest, int highest)
             return text + " is not a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
         },
         "");
-}
-
-// The command line's own words for the parser's refusals that name no command or guess none.
-std::string commandMessage(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv)
-{
-    std::vector<std::string> commands;
-    for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
-    const bool extra = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
-    if (!app.get_subcommands().empty() || (extra && argc > 1 && argv[1][0] == '-')) {
-        if (!extra) return error.what();
-        // "The following argument(s) were not expected: A B"
-        const std::string message = error.what();
-        const std::string command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name() + " ";
-        return message.substr(message.find(": ") + 2) + ": not an option or argument of hollowtide-host " + command +
-               "(hollowtide-host " + command + "--help lists them)";
-    }
-    if (argc < 2) return "name a command: " + host::joined(commands, " or ") + " (hollowtide-host --help says what each does)";
-    if (!extra) return error.what();
-    const std::vector<size_t> close = host::closeNames(argv[1], commands);
-    return "unknown command '" + std::string(argv[1]) + "'; " +
-           (close.empty() ? "the commands are " : "did you mean " + commands[close.front()] + "? The commands are ") +
-           host::joined(commands, " and ");
 }
 
 int fail(int status, std::string message)
@@ -215,9 +192,9 @@ int main(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);
-        return fail(host::kExitUsage, commandMessage(app, error, argc, argv));
+        return fail(host::kExitUsage, host::commandLineMessage(app, error, argc, argv));
     }
-    if (app.get_subcommands().empty()) return fail(host::kExitUsage, commandMessage(app, CLI::RequiredError("a command"), argc, argv));
+    if (app.get_subcommands().empty()) return fail(host::kExitUsage, host::commandLineMessage(app, CLI::RequiredError("a command"), argc, argv));
 
     try {
         if (info->parsed() && listPresets) host::printPresets(host::locatePlugin(plugin), stdout);

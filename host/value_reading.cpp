@@ -45,15 +45,14 @@ std::optional<double> numberWithUnit(const std::string& text, const std::string&
     return std::nullopt;
 }
 
-// The text's number times 10^power, read as the decimal it is ("0.03" s is 30 ms, where
-// 0.03 * 1000 in binary is 30.000000000000004).
+// The number that begins the text (numberWithUnit read it) times 10^power, read as the
+// decimal it is: "0.03" s is 30 ms, where 0.03 * 1000 in binary is 30.000000000000004.
 double decimalScaled(const std::string& text, int power)
 {
     size_t at = skipSpaces(text, 0);
     if (text[at] == '+') ++at;
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    std::string number(text.data() + at, end);
+    std::string number(text.data() + at, std::from_chars(text.data() + at, text.data() + text.size(), value).ptr);
     const size_t exponentAt = number.find_first_of("eE");
     int exponent = 0;
     if (exponentAt != std::string::npos) {

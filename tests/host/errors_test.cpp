@@ -267,6 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MistypedCommand", {"rendr", "@in.wav", "@out.wav"}, 2,
                   "unknown command 'rendr'; did you mean render\\? The commands are info, render, demo and bench"},
         ErrorCase{"UnknownCommand", {"play"}, 2, "unknown command 'play'; the commands are info, render, demo and bench"},
+        ErrorCase{"OptionWithoutValue", {"render", "@in.wav", "@out.wav", "--tempo"}, 2,
+                  "--tempo needs its value: --tempo BPM"},
+        ErrorCase{"ChangeWithoutSetting", {"render", "@in.wav", "@out.wav", "--at", "5:1"}, 2,
+                  "--at needs its value: --at POSITION ID=VALUE"},
+        ErrorCase{"OptionTwice", {"render", "@in.wav", "@out.wav", "--block", "64", "--block", "128"}, 2,
+                  "--block is given more than once; it takes one value"},
         ErrorCase{"UnknownOption", {"render", "@in.wav", "@out.wav", "--tempi", "120"}, 2,
                   "--tempi: not an option or argument of hollowtide-host render \\(hollowtide-host render --help lists them\\)"}),
     host_testing::CaseName());
