@@ -9,14 +9,21 @@ namespace host {
 
 namespace {
 
+// The pieces a cell may wrap between: its words, a range "-24 .. 6" kept whole.
 std::vector<std::string> words(const std::string& text)
 {
     std::vector<std::string> found;
+    bool joinNext = false;
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = std::min(text.find(' ', at), text.size());
-        if (end > at) found.push_back(text.substr(at, end - at));
+        const std::string word = text.substr(at, end - at);
         at = end + 1;
+        if (word.empty()) continue;
+        const bool ellipsis = word == ".." && !found.empty();
+        if (ellipsis || joinNext) found.back() += " " + word;
+        else found.push_back(word);
+        joinNext = ellipsis;
     }
     return found;
 }

@@ -44,13 +44,16 @@ TEST(TextTable, KeepsATableThatFits)
               "  1 depth 0 .. 100                          75.0\n");
 }
 
-// A word is never cut: past the narrowest the table can be, lines stay longer.
+// A word is never cut, nor a range: past the narrowest the table can be, lines stay longer.
 TEST(TextTable, NarrowsNoColumnBelowItsLongestWord)
 {
     EXPECT_EQ(printed({{"0", "mode", "Extraordinary Fine", "Fine"}}, 10),
               "  # id   range         now\n"
               "  0 mode Extraordinary Fine\n"
               "         Fine\n");
+    EXPECT_EQ(printed({{"0", "gain", "-24 .. 6", "0.0"}}, 10),
+              "  # id   range    now\n"
+              "  0 gain -24 .. 6 0.0\n");
 }
 
 // Labels that hold spaces are told apart by commas, also where they wrap.
