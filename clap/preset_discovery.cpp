@@ -47,6 +47,7 @@ bool getMetadata(const PresetProvider*, uint32_t kind, const char* location, con
             if (!receiver->beginPreset(receiver, kFactoryPresets[k].name, key.c_str())) break;
             if (receiver->addPluginId != nullptr) receiver->addPluginId(receiver, &pluginId);
             if (receiver->setFlags != nullptr) receiver->setFlags(receiver, kPresetIsFactoryContent);
+            if (receiver->setDescription != nullptr) receiver->setDescription(receiver, kFactoryPresets[k].description);
         }
         return true;
     } catch (...) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The factory presets: the one table from which the build writes the LV2 presets and the
-// VST 2.x program files. Each names the values it sets; every other parameter keeps its
-// default.
+// The factory presets: the one table from which the build writes the LV2 presets, the
+// VST 2.x program files, the VST 3 program list, the CLAP preset table and the preset
+// document. Each names the values it sets; every other parameter keeps its default.
 #pragma once
 
 #include <span>
@@ -21,6 +21,7 @@ struct FactoryPreset {
     std::string_view name;      // as hosts show it; at most 24 characters
     std::string_view fileStem;  // lowercase-hyphenated: the program file's name and the preset's URI
     std::span<const PresetValue> changes;
+    std::string_view comment;  // one sentence on what it does, for hosts and the preset document
 };
 
 namespace presets {
@@ -61,19 +62,33 @@ inline constexpr PresetValue kFreeRunEighths[] = {
 }  // namespace presets
 
 inline constexpr FactoryPreset kFactoryPresets[] = {
-    {"Default", "default", {}},
-    {"Kick Duck", "kick-duck", presets::kKickDuck},
-    {"Eighth Chop", "eighth-chop", presets::kEighthChop},
-    {"Half-Bar Swell", "half-bar-swell", presets::kHalfBarSwell},
-    {"Dotted Bounce", "dotted-bounce", presets::kDottedBounce},
-    {"Triplet Stutter", "triplet-stutter", presets::kTripletStutter},
-    {"Sixteenth Shimmer", "sixteenth-shimmer", presets::kSixteenthShimmer},
-    {"Off-Beat Lift", "off-beat-lift", presets::kOffBeatLift},
-    {"Breathing Pad", "breathing-pad", presets::kBreathingPad},
-    {"Straight Ramp", "straight-ramp", presets::kStraightRamp},
-    {"Soft Pulse", "soft-pulse", presets::kSoftPulse},
-    {"Limiter Only", "limiter-only", presets::kLimiterOnly},
-    {"Free-Run Eighths", "free-run-eighths", presets::kFreeRunEighths},
+    {"Default", "default", {},
+     "The defaults exactly: a Classic duck of 75 % on every quarter note."},
+    {"Kick Duck", "kick-duck", presets::kKickDuck,
+     "A four-on-the-floor duck: quarter notes on the Classic curve, 90 % deep with a short hold, "
+     "the limiter driven by 3 dB."},
+    {"Eighth Chop", "eighth-chop", presets::kEighthChop,
+     "A gated chop: eighth notes on the Hard curve at full depth with a long hold."},
+    {"Half-Bar Swell", "half-bar-swell", presets::kHalfBarSwell,
+     "Half notes on the Swell curve: the level swells back over two beats."},
+    {"Dotted Bounce", "dotted-bounce", presets::kDottedBounce,
+     "Dotted quarters at 70 %, a bounce that runs across the beat."},
+    {"Triplet Stutter", "triplet-stutter", presets::kTripletStutter,
+     "Eighth-note triplets on the Hard curve at 95 %: a stutter."},
+    {"Sixteenth Shimmer", "sixteenth-shimmer", presets::kSixteenthShimmer,
+     "Sixteenths on the Gentle curve at 30 %: a light tremolo."},
+    {"Off-Beat Lift", "off-beat-lift", presets::kOffBeatLift,
+     "Quarter notes shifted by half a beat, so that the duck lands between the kicks."},
+    {"Breathing Pad", "breathing-pad", presets::kBreathingPad,
+     "Whole notes on the Gentle curve at 60 % with slow smoothing and release: a slow breath for pads."},
+    {"Straight Ramp", "straight-ramp", presets::kStraightRamp,
+     "The Custom curve drawn as a straight line from the duck back to full level."},
+    {"Soft Pulse", "soft-pulse", presets::kSoftPulse,
+     "Quarter notes on the Gentle curve, 40 % at a mix of 60 %, the limiter driven by 4 dB: a gentle glue."},
+    {"Limiter Only", "limiter-only", presets::kLimiterOnly,
+     "The pump off and W1 driven by 9 dB into its ceiling of -1 dB."},
+    {"Free-Run Eighths", "free-run-eighths", presets::kFreeRunEighths,
+     "Eighth notes that go on pumping on the plug-in's own clock while the transport stands still."},
 };
 
 // Every parameter's plain value in index order: the defaults with the preset's changes.

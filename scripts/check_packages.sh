@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Checks the Debian packages that scripts/package.sh built into dist/packages/ as users meet
-# them: lintian; each package's fields and exact file list; then, unpacked into a scratch
+# them: lintian; each package's fields and exact file list, NEWS as its upstream changelog,
+# the metapackage's dependency on every other package; then, unpacked into a scratch
 # root, lilv finding the bundle through LV2_PATH, and hollowtide-host rendering through the
 # VST 2.x library and the LV2 bundle of that root, the arm64 and armhf ones under qemu-user,
 # to the same bits as the build machine's release build in dist/; and the CLAP library's
@@ -11,6 +12,8 @@ cd "$(dirname "$0")/.."
 . scripts/render_checks.sh
 
 architectures="amd64 arm64 armhf"
+# Every package that debian/control declares; hollowtide, the metapackage, depends on the others.
+packages=$(sed -n 's/^Package: //p' debian/control)
 version=$(sed -n 's/.*kVersion\(Major\|Minor\|Micro\) = \([0-9]*\);.*/\2/p' effect/version.h | paste -sd.)
 scratch=build/packages/check
 rm -rf "$scratch"
@@ -72,6 +75,7 @@ expected_files() {
       echo usr/lib/clap/hollowtide.clap ;;
   esac
   echo "usr/share/doc/$package/changelog.gz"
+  echo "usr/share/doc/$package/changelog.Debian.gz"
   echo "usr/share/doc/$package/copyright"
 }
 
@@ -81,6 +85,15 @@ check_files() {
   dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||' | sort >"$scratch/$package-$architecture.files"
   diff -u "$scratch/$package-$architecture.expected" "$scratch/$package-$architecture.files" >&2 ||
     fail "$deb holds other files than expected (- expected, + found)"
+  dpkg-deb --fsys-tarfile "$deb" | tar -x -O "./usr/share/doc/$package/changelog.gz" | zcat | cmp -s - NEWS ||
+    fail "$deb: its upstream changelog is not NEWS"
+}
+
+# The metapackage depends on every other package of the same version, and on nothing else.
+metapackage_depends() {
+  for package in $packages; do
+    [ "$package" = hollowtide ] || echo "$package (= $version)"
+  done | sort | paste -sd, | sed 's/,/, /g'
 }
 
 check_fields() {
@@ -88,7 +101,9 @@ check_fields() {
   [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb: Package is not $package"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb: Version is not $version, the one of effect/version.h"
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$deb: Architecture is not $architecture"
-  [ "$(dpkg-deb -f "$deb" Section)" = sound ] || fail "$deb: Section is not sound"
+  section=sound
+  [ "$package" != hollowtide ] || section=metapackages
+  [ "$(dpkg-deb -f "$deb" Section)" = "$section" ] || fail "$deb: Section is not $section"
   [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3 ] || fail "$deb: no long description"
   depends=$(dpkg-deb -f "$deb" Depends)
   case $package in
@@ -97,6 +112,9 @@ check_fields() {
         *libsndfile1*) ;;
         *) fail "$deb: Depends ($depends) lacks libsndfile1" ;;
       esac ;;
+    hollowtide)
+      [ "$depends" = "$(metapackage_depends)" ] ||
+        fail "$deb: Depends is '$depends', not '$(metapackage_depends)'" ;;
     *)
       [ "$depends" = "libc6 (>= $plugin_libc)" ] ||
         fail "$deb: Depends is '$depends', not 'libc6 (>= $plugin_libc)'" ;;
@@ -109,7 +127,7 @@ check_lintian() {
     fail "lintian reports errors"
   }
   for tag in $(sed -n 's/^W: [^:]*: \([a-z0-9-]*\).*/\1/p' "$scratch/lintian.txt" | sort -u); do
-    grep -q "\`$tag\`" README.md || fail "lintian warns '$tag', which the README does not list among the warnings kept"
+    grep -q "\`$tag\`" docs/building.md || fail "lintian warns '$tag', which docs/building.md does not list among the warnings kept"
   done
 }
 
@@ -222,7 +240,7 @@ render dist "dist/hollowtide-$(uname -m).so" dist/hollowtide-host ||
 
 check check_lintian
 for architecture in $architectures; do
-  for package in hollowtide-lv2 hollowtide-vst hollowtide-vst3 hollowtide-host hollowtide-clap; do
+  for package in $packages; do
     deb=dist/packages/${package}_${version}_$architecture.deb
     if [ ! -f "$deb" ]; then
       fail "$deb is missing"
@@ -243,4 +261,4 @@ if [ "$failures" -gt 0 ]; then
   echo "Packages: $failures failures in $checks checks" >&2
   exit 1
 fi
-echo "Packages: all $checks checks passed (lintian, fields, files, lilv, renders on amd64, arm64 and armhf)"
+echo "Packages: all $checks checks passed (lintian, fields, files, changelogs, lilv, renders on amd64, arm64 and armhf)"

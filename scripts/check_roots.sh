@@ -5,8 +5,9 @@
 # debootstrap makes from Debian's archive once per machine, with lilv-utils installed by the
 # root's apt, and keeps in a cache outside the clone. For the check, a copy of the root on
 # tmpfs (a 32-bit guest can fail to list folders on ext4, and lilv then finds no bundle),
-# where the root's own apt installs the packages; then lv2apply of that root and, on Debian
-# 13, its hollowtide-host render to the same bits as the release build in dist/.
+# where the root's own apt installs the packages (on Debian 13 every one, the metapackage
+# too); then lv2apply of that root and, on Debian 13, its hollowtide-host render to the same
+# bits as the release build in dist/.
 #
 # The roots' programs run under qemu-user through a binfmt_misc of a private user namespace,
 # so that the machine's own emulator registrations stay as they are. Only setup (debootstrap's
@@ -102,8 +103,8 @@ host_renders() {
 }
 
 # In the namespace: a copy of the cached root NAME on tmpfs, where the root's apt installs
-# the packages of its architecture (on Debian 11 the plug-ins alone: the host is a Debian
-# 12 program), then the renders in the root, whose results are copied to OUT.
+# the packages of its architecture (on Debian 11 the VST 2.x and LV2 plug-ins alone: the host
+# is a Debian 12 program), then the renders in the root, whose results are copied to OUT.
 check_in_root() {
   name=$1 out=$2 architecture=${1#*-}
   root=$out/root
@@ -116,7 +117,8 @@ check_in_root() {
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   cp "$out/input.wav" "$out/float.wav" "$root/check/"
   packages="hollowtide-lv2 hollowtide-vst"
-  [ "${name%-*}" = bullseye ] || packages="$packages hollowtide-host"
+  # Elsewhere every package, the metapackage with all it depends on, as `apt install ./*.deb`.
+  [ "${name%-*}" = bullseye ] || packages=$(sed -n 's/^Package: //p' debian/control)
   debs=""
   for package in $packages; do
     cp "dist/packages/${package}_${version}_$architecture.deb" "$root/check/"

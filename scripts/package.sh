@@ -1,9 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages hollowtide-lv2, hollowtide-vst, hollowtide-vst3, hollowtide-clap
-# and hollowtide-host for the build machine (amd64), arm64 and armhf with dpkg-buildpackage,
-# the three side by side, each in a copy of the sources under build/packages/<architecture>/,
-# into dist/packages/.
+# Builds the Debian packages hollowtide-lv2, hollowtide-vst, hollowtide-vst3, hollowtide-clap,
+# hollowtide-host and the metapackage hollowtide, which depends on them all, for the build
+# machine (amd64), arm64 and armhf with dpkg-buildpackage, the three side by side, each in a
+# copy of the sources under build/packages/<architecture>/, into dist/packages/.
 set -eu
 cd "$(dirname "$0")/.."
 # Run the builds as top-level ones, also when started from make.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writes the source of the CLAP library's factory preset table: per preset of the effect,
-// its name and the plug-in's state chunk with its values.
+// its name, its comment and the plug-in's state chunk with its values.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace {
 
-// The name as a C string literal: every byte that is not printable ASCII, and the quote
+// A text as a C string literal: every byte that is not printable ASCII, and the quote
 // and backslash, in octal.
 std::string literal(std::string_view text)
 {
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         file << "const uint8_t kChunk" << count << "[] = {";
         for (size_t i = 0; i < chunk.size(); ++i) file << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(chunk[i]) << ",";
         file << "\n};\n";
-        table += "    {" + literal(preset.name) + ", kChunk" + std::to_string(count) + ", sizeof kChunk" +
+        table += "    {" + literal(preset.name) + ", " + literal(preset.comment) + ", kChunk" + std::to_string(count) + ", sizeof kChunk" +
                  std::to_string(count) + "},\n";
         ++count;
     }

@@ -255,7 +255,7 @@ std::string presetUri(const hollowtide::FactoryPreset& preset)
     return std::string(lv2::kPluginUri) + ":preset:" + std::string(preset.fileStem);
 }
 
-// Each factory preset with a value for every control port.
+// Each factory preset with its comment and a value for every control port.
 void presetsTurtle(const rad::Plugin& plugin, std::ostream& out)
 {
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
@@ -267,6 +267,7 @@ void presetsTurtle(const rad::Plugin& plugin, std::ostream& out)
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo <" << lv2::kPluginUri << "> ;\n"
             << "    rdfs:label " << quoted(std::string(preset.name)) << " ;\n"
+            << "    rdfs:comment " << quoted(std::string(preset.comment)) << " ;\n"
             << "    lv2:port [\n";
         for (size_t i = 0; i < values.size(); ++i) {
             if (i > 0) out << "    ] , [\n";

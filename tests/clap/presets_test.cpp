@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The factory presets as a host that indexes CLAP presets sees them: declared by the
-// preset-discovery factory's provider, listed from inside the plug-in, and loaded by key
-// through the preset-load extension with the values of the one preset table.
+// preset-discovery factory's provider, listed from inside the plug-in with their comments,
+// and loaded by key through the preset-load extension with the values of the one preset table.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,7 +39,7 @@ struct Index {
         receiver.onError = [](const clap::PresetMetadataReceiver* r, int32_t, const char*) { ++of(r).errors; };
         receiver.beginPreset = [](const clap::PresetMetadataReceiver* r, const char* name, const char* key) {
             Index& index = of(r);
-            index.presets.push_back({name, key, "", "", 0});
+            index.presets.push_back({name, key, "", "", "", 0});
             return index.presets.size() < index.stopAfter;
         };
         receiver.addPluginId = [](const clap::PresetMetadataReceiver* r, const clap::UniversalPluginId* id) {
@@ -49,7 +49,9 @@ struct Index {
         receiver.setSoundpackId = [](const clap::PresetMetadataReceiver*, const char*) {};
         receiver.setFlags = [](const clap::PresetMetadataReceiver* r, uint32_t flags) { of(r).presets.back().flags = flags; };
         receiver.addCreator = [](const clap::PresetMetadataReceiver*, const char*) {};
-        receiver.setDescription = [](const clap::PresetMetadataReceiver*, const char*) {};
+        receiver.setDescription = [](const clap::PresetMetadataReceiver* r, const char* description) {
+            of(r).presets.back().description = description;
+        };
         receiver.setTimestamps = [](const clap::PresetMetadataReceiver*, uint64_t, uint64_t) {};
         receiver.addFeature = [](const clap::PresetMetadataReceiver*, const char*) {};
         receiver.addExtraInfo = [](const clap::PresetMetadataReceiver*, const char*, const char*) {};
@@ -58,7 +60,7 @@ struct Index {
     static Index& of(const clap::PresetMetadataReceiver* r) { return *static_cast<Index*>(r->receiverData); }
 
     struct Preset {
-        std::string name, key, abi, pluginId;
+        std::string name, key, abi, pluginId, description;
         uint32_t flags;
     };
     clap::PresetIndexer indexer = {};
@@ -96,6 +98,7 @@ TEST(ClapPresets, DiscoveryListsTheFactoryPresetsInsideThePlugin)
     ASSERT_EQ(index.presets.size(), std::size(hollowtide::kFactoryPresets));
     for (size_t k = 0; k < index.presets.size(); ++k) {
         EXPECT_EQ(index.presets[k].name, hollowtide::kFactoryPresets[k].name);
+        EXPECT_EQ(index.presets[k].description, hollowtide::kFactoryPresets[k].comment);
         EXPECT_EQ(index.presets[k].key, std::to_string(k));
         EXPECT_EQ(index.presets[k].abi, "clap");
         EXPECT_EQ(index.presets[k].pluginId, library.pluginFactory()->getPluginDescriptor(library.pluginFactory(), 0)->id);

@@ -40,12 +40,17 @@ TEST(FactoryPresets, EveryValueIsOneTheParameterCanTake)
     }
 }
 
-TEST(FactoryPresets, NamesAndFileNamesAreDistinctAndFitHosts)
+TEST(FactoryPresets, NamesFileNamesAndCommentsAreDistinctAndFitHosts)
 {
-    std::set<std::string> names, stems;
+    std::set<std::string> names, stems, comments;
     for (const FactoryPreset& preset : kFactoryPresets) {
         EXPECT_TRUE(names.insert(std::string(preset.name)).second) << preset.name;
         EXPECT_TRUE(stems.insert(std::string(preset.fileStem)).second) << preset.fileStem;
+        EXPECT_TRUE(comments.insert(std::string(preset.comment)).second) << preset.name;
+        // One line of printable text: the Turtle string and the document's table row end at a
+        // line break.
+        EXPECT_FALSE(preset.comment.empty()) << preset.name;
+        for (const char c : preset.comment) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << preset.name;
         // VST 2.x hosts show program names of at most 24 characters.
         EXPECT_LE(preset.name.size(), 24u) << preset.name;
         EXPECT_FALSE(preset.fileStem.empty());

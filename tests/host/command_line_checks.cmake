@@ -113,7 +113,7 @@ add_host_cases(HostilePlugin HOSTILE_ ${HOSTILE_CASES})
 add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_tool ${HOSTILE_TARGETS} null_effect_fixture)
 
 add_test(NAME ReadmeExamples
-         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/README.md)
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/docs/host.md ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(ReadmeExamples PROPERTIES
   ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>;NAME_LOOKUPS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
   LABELS plugin_folders)

@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Runs every example of the README's hollowtide-host section, in order, in one fresh
+# Runs every example of the host's manual and the README, in order, in one fresh
 # folder that holds a short stereo song.wav, a mono voice.wav, and HOLLOW TIDE installed
 # in VST_PATH and, from LV2_BUNDLE, in ~/.lv2 (HOME is that folder too). An example is an indented line
 #     $ hollowtide-host ARGS
@@ -15,9 +15,10 @@
 # (an http:// URI) run only where DEBIAN_PLUGINS is 1: those are built for the build machine;
 # those that look a plug-in up by a quoted name, only where NAME_LOOKUPS is 1: the lookup
 # asks each library in a forked process, which the emulator must not make.
-#   readme_examples.sh README
+#   readme_examples.sh FILE...
 set -uf
-readme=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+documents=""
+for document in "$@"; do documents="$documents $(cd "$(dirname "$document")" && pwd)/$(basename "$document")"; done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/hollowtide-readme-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -29,11 +30,9 @@ mkdir .lv2 && cp -r "$LV2_BUNDLE" .lv2/ || exit 1
 $AUDIO_TOOL write song.wav 48000 2 || exit 1
 $AUDIO_TOOL write voice.wav 24000 1 || exit 1
 
-# The section's examples as records: the command, then its lines of standard error and
+# The documents' examples as records: the command, then its lines of standard error and
 # its status ("" where none is shown), separated by \036.
 examples=$(awk '
-  /^## / { inside = ($0 ~ /^## hollowtide-host/) }
-  !inside { next }
   function flush() { if (command != "") print command "\036" errors "\036" status; command = ""; errors = ""; status = "" }
   /^    \$ hollowtide-host / { flush(); command = substr($0, 7); expectStatus = 0; next }
   /^    \$ echo \$\?$/ { if (command != "") expectStatus = 1; next }
@@ -45,9 +44,9 @@ examples=$(awk '
   }
   { flush() }
   END { flush() }
-' "$readme")
+' $documents)
 if [ -z "$examples" ]; then
-  echo "no examples in the hollowtide-host section of $readme" >&2
+  echo "no examples in$documents" >&2
   exit 1
 fi
 

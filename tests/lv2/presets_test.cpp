@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The factory presets as LV2 hosts load them (lilv's preset API) and as VST 2.x hosts load
-// their program files (effSetChunk): the values they give are the ones set by hand, both
-// formats render a preset to the same bits, and no two presets sound the same.
+// their program files (effSetChunk): lilv reads the table's name and comment, the values
+// they give are the ones set by hand, both formats render a preset to the same bits, and no
+// two presets sound the same.
 #include <gtest/gtest.h>
 
 #include <lv2/atom/atom.h>
@@ -96,6 +97,9 @@ Stereo renderLv2(const hollowtide::FactoryPreset& preset, const Stereo& in)
     lilv_world_load_resource(world.get(), node);
     LilvNode* name = lilv_world_get(world.get(), node, label, nullptr);
     EXPECT_TRUE(name != nullptr && std::string(lilv_node_as_string(name)) == preset.name) << uri;
+    LilvNode* commentProperty = world.uri("http://www.w3.org/2000/01/rdf-schema#comment");
+    LilvNode* comment = lilv_world_get(world.get(), node, commentProperty, nullptr);
+    EXPECT_TRUE(comment != nullptr && std::string(lilv_node_as_string(comment)) == preset.comment) << uri;
 
     auto* uridMap = const_cast<LV2_URID_Map*>(static_cast<const LV2_URID_Map*>(map.feature()->data));
     LilvState* state = lilv_state_new_from_world(world.get(), uridMap, node);
@@ -129,6 +133,8 @@ Stereo renderLv2(const hollowtide::FactoryPreset& preset, const Stereo& in)
     EXPECT_EQ(instance.saveState(), byHandChunk(preset)) << uri;
 
     if (state != nullptr) lilv_state_free(state);
+    lilv_node_free(comment);
+    lilv_node_free(commentProperty);
     lilv_node_free(name);
     lilv_node_free(node);
     lilv_nodes_free(related);
