@@ -13,7 +13,7 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 sh scripts/bootstrap.sh ardour qtractor sox
 
 cmake --preset native >/dev/null
-cmake --build --preset native --parallel "$(nproc)" --target hollowtide hollowtide_vst3 hollowtide_clap hollowtide-host >/dev/null
+cmake --build --preset native --parallel 4 --target hollowtide hollowtide_vst3 hollowtide_clap hollowtide-host >/dev/null
 build=$PWD/build/native
 work=$(mktemp -d)
 failed=""
@@ -72,7 +72,8 @@ if [ -f "$session/pumped.ardour" ]; then
   sed -i 's/name="range1" \(.*\) flags="IsRangeMarker"/name="session" \1 flags="IsSessionRange"/' "$session/pumped.ardour"
 
   ardour_render() {
-    in_ardour ardour7-export -b float -o "$work/$2" "$session" "$1" >/dev/null 2>&1 || fail "ardour7-export could not render the snapshot $1"
+    in_ardour ardour7-export -b float -o "$work/$2" "$session" "$1" >"$work/export-$1.log" 2>&1 \
+      || fail "ardour7-export could not render the snapshot $1: $(grep -v '^\[WARNING\]' "$work/export-$1.log" | tail -n 3)"
   }
   host_render() {
     out=$1
