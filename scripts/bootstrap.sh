@@ -8,7 +8,7 @@ set -eu
 build_packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest locales
   libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst lv2-dev sordi liblilv-dev lilv-utils serdi
   libbenchmark-dev valgrind zam-plugins x42-plugins clang-14 libclang-rt-14-dev
-  build-essential debhelper help2man lintian debootstrap qemu-user-static"
+  build-essential debhelper help2man lintian debootstrap qemu-user-static ardour qtractor sox"
 
 # Libraries that the ARM builds link come from Debian's multiarch packages of the target.
 foreign_architectures="arm64 armhf"

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Checks the plug-ins in Debian's own hosts on the build machine. Ardour 7 scans the VST 3
 # bundle, a headless session inserts it on a track and renders a known input, a factory
-# preset is chosen from Ardour's preset list, and the session is saved and reopened; every
-# render must hold the bits that hollowtide-host renders for the same settings. Qtractor's
+# preset is chosen from Ardour's preset list, and the session is saved and reopened; each
+# render must hold the bits that hollowtide-host renders for the same settings, and the
+# reopened session the bits from before it was saved. Qtractor's
 # scanner must list the CLAP plug-in with its ports and parameters. The hosts find the build
 # tree's plug-ins alone, through their own search paths, and keep their caches and settings
 # in a folder of this check's own.
@@ -52,28 +53,28 @@ echo "$scan" | grep -q "Found Plugin: HOLLOW TIDE" || fail "ardour-vst3-scanner 
 $scan"
 echo "$scan" | sed -n 's/^\[Info\]: \(Found Plugin\|Class\): /  scan: /p'
 
-# The known input: the demo loop, 8 seconds that ardour7-export renders through the plug-in.
-# The track plays it from frame 96000 at 117.1875 BPM, where 64 frames are five of Ardour's
-# 1920 ticks of a quarter note: Ardour reports the playhead's musical position, 64 frames
-# behind the audio it reads ahead, in whole ticks, and on this grid it rounds nothing. So
-# hollowtide-host renders from the quarter note at frame 96000 - 64.
+# The known input: the demo loop, 8 seconds that Ardour bounces through the plug-in. The
+# track plays it from frame 96000 at 117.1875 BPM, where 64 frames are five of the 1920
+# ticks of a quarter note in which Ardour counts the position: every block that Ardour
+# renders starts on a tick, so it rounds nothing, and hollowtide-host renders from the
+# quarter note at frame 96000.
 frames=384000
 at=96000
 bpm=117.1875
-start_beat=$(awk "BEGIN { printf \"%.17g\", ($at - 64) * $bpm / (60 * 48000) }")
+start_beat=$(awk "BEGIN { printf \"%.17g\", $at * $bpm / (60 * 48000) }")
 "$build/hollowtide-host" demo "$work/demo" >/dev/null
 session=$work/session
+audio=$session/interchange/session/audiofiles
 ardour_lua scripts/hosts/ardour_session.lua "$session" pumped "$frames" "$at" "$bpm" "$bundle"
 if [ -f "$session/pumped.ardour" ]; then
-  audio=$session/interchange/session/audiofiles
   sox -D "$work/demo/input.wav" -e floating-point -b 32 "$audio/input%L.wav" remix 1
   sox -D "$work/demo/input.wav" -e floating-point -b 32 "$audio/input%R.wav" remix 2
   rm -f "$session"/peaks/*
   sed -i 's/name="range1" \(.*\) flags="IsRangeMarker"/name="session" \1 flags="IsSessionRange"/' "$session/pumped.ardour"
 
-  ardour_render() {
-    in_ardour ardour7-export -b float -o "$work/$2" "$session" "$1" >"$work/export-$1.log" 2>&1 \
-      || fail "ardour7-export could not render the snapshot $1: $(grep -v '^\[WARNING\]' "$work/export-$1.log" | tail -n 3)"
+  # A region that Ardour bounced, as one stereo file.
+  bounced() {
+    sox -V1 -M "$audio/$1%L.wav" "$audio/$1%R.wav" "$work/ardour-$1.wav" || fail "Ardour bounced no region $1"
   }
   host_render() {
     out=$1
@@ -82,13 +83,12 @@ if [ -f "$session/pumped.ardour" ]; then
       --tempo "$bpm" --start-beat "$start_beat" --bits float --quiet "$@"
   }
 
-  ardour_render pumped ardour-defaults.wav
+  ardour_lua scripts/hosts/ardour_snapshot.lua "$session" pumped defaults "Eighth Chop" chop
+  bounced defaults
   host_render host-defaults.wav
   same_samples "$work/ardour-defaults.wav" "$work/host-defaults.wav" \
     || fail "Ardour's render with the defaults is not hollowtide-host's"
-
-  ardour_lua scripts/hosts/ardour_snapshot.lua "$session" pumped chop "Eighth Chop"
-  ardour_render chop ardour-chop.wav
+  bounced chop
   host_render host-chop.wav --preset "Eighth Chop"
   same_samples "$work/ardour-chop.wav" "$work/host-chop.wav" \
     || fail "Ardour's render with the preset Eighth Chop is not hollowtide-host's"
@@ -97,9 +97,9 @@ if [ -f "$session/pumped.ardour" ]; then
   fi
 
   ardour_lua scripts/hosts/ardour_snapshot.lua "$session" chop reopened
-  ardour_render reopened ardour-reopened.wav
+  bounced reopened
   same_samples "$work/ardour-reopened.wav" "$work/ardour-chop.wav" \
-    || fail "the session saved and reopened in Ardour renders other bits"
+    || fail "the session saved and reopened in Ardour renders other bits than before it was saved"
 else
   fail "ardour7-lua made no session"
 fi
