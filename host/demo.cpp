@@ -115,7 +115,7 @@ void requireOwnPlugin(const std::string& pluginPath)
 void writeWav(const std::string& path, const std::vector<float>& samples)
 {
     const int sampleRate = static_cast<int>(kSampleRate);
-    const OutputFormat format = chooseOutputFormat(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sampleRate, path, "", "");
+    const OutputFormat format = chooseOutputFormat(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sampleRate, false, path, "", "");
     OutputFile file(path);
     AudioFile audio = AudioFile::write(file, sampleRate, 2, format, true);
     audio.writeFrames(samples.data(), static_cast<int64_t>(samples.size() / 2));

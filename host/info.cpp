@@ -48,11 +48,7 @@ std::vector<std::string> flagNames(int32_t flags)
 
 std::string rangeText(const Parameter& parameter)
 {
-    if (!parameter.choices.empty()) {
-        std::string text;
-        for (const std::string& choice : parameter.choices) text += (text.empty() ? "" : " ") + choice;
-        return text;
-    }
+    if (!parameter.choices.empty()) return labelsCell(parameter.choices);
     if (parameter.kind == "bool") return "Off On";
     if (parameter.min && parameter.max) return formatNumber(*parameter.min) + " .. " + formatNumber(*parameter.max);
     return "0 .. 1";

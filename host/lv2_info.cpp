@@ -46,11 +46,7 @@ std::string rangeText(const Parameter& parameter, const Lv2Control& control)
 {
     std::vector<std::string> labels;
     for (const ValueLabel& label : control.labels) labels.push_back(label.text);
-    if (parameter.kind == "choice" || parameter.kind == "bool") {
-        std::string text;
-        for (const std::string& label : labels) text += (text.empty() ? "" : " ") + label;
-        return text;
-    }
+    if (parameter.kind == "choice" || parameter.kind == "bool") return labelsCell(labels);
     std::string text = parameter.min && parameter.max ? formatNumber(*parameter.min) + " .. " + formatNumber(*parameter.max) : "-";
     if (!control.labels.empty()) {
         std::string points;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/case_insensitive.h"
 #include "host/failure.h"
 
 namespace host {
@@ -34,7 +35,7 @@ const std::vector<Container>& containers()
         {"w64", "W64", SF_FORMAT_W64, SF_FORMAT_PCM_24, {}},
         {"caf", "CAF", SF_FORMAT_CAF, SF_FORMAT_PCM_24, {}},
         {"au", "AU", SF_FORMAT_AU, SF_FORMAT_PCM_24, {}},
-        {"mp3", "MPEG", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III, {}},
+        {"mp3", "MP3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III, {}},
     };
     return table;
 }
@@ -51,12 +52,6 @@ const std::vector<SampleFormat>& sampleFormats()
         {"32", {SF_FORMAT_PCM_32}},                  {"float", {SF_FORMAT_FLOAT}}, {"double", {SF_FORMAT_DOUBLE}},
     };
     return table;
-}
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 bool opusTakes(int sampleRate)
@@ -185,9 +180,15 @@ std::string containerShown(const Container* container, int major)
     if (container != nullptr) return container->shown;
     for (const Container& known : containers())
         if (known.major == major) return known.shown;
+    // An extensible WAV file is a .wav file to its user.
+    if (major == SF_FORMAT_WAVEX) return "WAV";
     SF_FORMAT_INFO info = {};
     info.format = major;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name != nullptr) return info.name;
+    // libsndfile's name without its maker, "PAF (Ensoniq PARIS)" as "PAF".
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name != nullptr) {
+        const std::string name = info.name;
+        return name.substr(0, name.find(" ("));
+    }
     return "IN's container";
 }
 
@@ -195,14 +196,19 @@ std::string containerShown(const Container* container, int major)
 
 std::string extensionOfFormat(const std::string& container) { return namedByFormat(container).name; }
 
-OutputFormat chooseOutputFormat(int inputFormat, int channels, int sampleRate, const std::string& output,
-                                const std::string& containerName, const std::string& bits)
+OutputFormat chooseOutputFormat(int inputFormat, int channels, int sampleRate, bool inputIsStandardInput,
+                                const std::string& output, const std::string& containerName, const std::string& bits)
 {
     const Container* requested = containerName.empty() ? nullptr : &namedByFormat(containerName);
     const std::string extension = output == "-" ? "" : extensionOf(output);
     const Container* named = extension.empty() ? nullptr : byExtension(extension);
-    if (output == "-" && requested == nullptr)
-        throw Failure(kExitUsage, "OUT - (standard output) needs --format, e.g. --format wav");
+    // Standard output names no container: IN's is kept, as for an OUT without an extension,
+    // and from one pipe into another the one that every reader of a pipe takes.
+    std::string containerReason;
+    if (output == "-" && requested == nullptr) {
+        containerReason = inputIsStandardInput ? "WAV as IN is - too" : "container as IN's";
+        if (inputIsStandardInput) named = byName("wav");
+    }
     if (requested != nullptr && named != nullptr && requested != named)
         throw Failure(kExitUsage, "OUT " + output + " names " + extension + " but --format says " +
                                       lowered(containerName) + "; make them agree");
@@ -254,7 +260,8 @@ OutputFormat chooseOutputFormat(int inputFormat, int channels, int sampleRate, c
             reason = "as IN";
         } else {
             if (container == nullptr)
-                throw Failure(kExitUsage, "libsndfile cannot write IN's format; give OUT an extension or --format");
+                throw Failure(kExitUsage, "libsndfile cannot write IN's format (" + shown + "); give OUT " +
+                                              (output == "-" ? "" : "an extension or ") + "--format");
             subtype = container->usualSamples;
             reason = shown + " cannot hold IN's " + samplesShown(inputSamples);
         }
@@ -268,7 +275,8 @@ OutputFormat chooseOutputFormat(int inputFormat, int channels, int sampleRate, c
     chosen.integerBits = integerBitsOf(subtype);
     chosen.streams = major == SF_FORMAT_OGG;
     // "MPEG MP3" says it twice.
-    chosen.description = (major == SF_FORMAT_MPEG ? "" : shown + " ") + samplesShown(subtype) + " (" + reason + ")";
+    chosen.description = (major == SF_FORMAT_MPEG ? "" : shown + " ") + samplesShown(subtype) + " (" + reason +
+                         (containerReason.empty() ? "" : "; " + containerReason) + ")";
     return chosen;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/case_insensitive.h"
+#include "host/close_names.h"
 #include "host/failure.h"
 #include "host/value_reading.h"
 
@@ -60,6 +61,13 @@ std::string joined(const std::vector<std::string>& texts)
     return result;
 }
 
+std::string joined(const std::vector<std::string>& texts, const std::string& last)
+{
+    std::string result;
+    for (size_t k = 0; k < texts.size(); ++k) result += (k == 0 ? "" : k + 1 == texts.size() ? last : ", ") + texts[k];
+    return result;
+}
+
 std::string formatNumber(double value)
 {
     char text[32];
@@ -92,16 +100,30 @@ const Parameter& findParameter(const std::vector<Parameter>& parameters, const s
         const size_t index = std::stoul(key);
         if (index < parameters.size()) return parameters[index];
     }
-    std::vector<std::string> known;
-    for (const Parameter& parameter : parameters) known.push_back(parameter.key());
-    throw Failure(kExitUsage, "unknown parameter '" + key + "'" +
-                                  (known.empty() ? ": the plug-in has none" : "; known: " + joined(known)));
+    std::vector<std::string> known, names;
+    std::vector<const Parameter*> named;
+    for (const Parameter& parameter : parameters) {
+        known.push_back(parameter.key());
+        for (const std::string* name : {&parameter.id, &parameter.name})
+            if (!name->empty()) {
+                names.push_back(*name);
+                named.push_back(&parameter);
+            }
+    }
+    if (known.empty()) throw Failure(kExitUsage, "unknown parameter '" + key + "': the plug-in has none");
+    std::vector<std::string> suggested;
+    for (const size_t at : closeNames(key, names))
+        if (std::find(suggested.begin(), suggested.end(), "'" + named[at]->key() + "'") == suggested.end())
+            suggested.push_back("'" + named[at]->key() + "'");
+    if (suggested.empty()) throw Failure(kExitUsage, "unknown parameter '" + key + "'; known: " + joined(known));
+    throw Failure(kExitUsage,
+                  "unknown parameter '" + key + "'; did you mean " + joined(suggested, " or ") + "? (info lists them all)");
 }
 
 std::string acceptedTexts(const Parameter& parameter)
 {
     if (!parameter.choices.empty()) return "one of " + joined(parameter.choices);
-    if (parameter.kind == "bool") return "On or Off";
+    if (parameter.kind == "bool") return "On or Off (or yes/no, true/false, 1/0)";
     if (parameter.min && parameter.max)
         return "a number from " + formatNumber(*parameter.min) + " to " + formatNumber(*parameter.max) +
                (parameter.unit.empty() ? "" : " " + parameter.unit);

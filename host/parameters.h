@@ -63,5 +63,7 @@ nlohmann::ordered_json toJson(const Parameter& parameter);
 std::string formatNumber(double value);
 // The texts separated by commas.
 std::string joined(const std::vector<std::string>& texts);
+// The texts separated by commas, the last one by last, e.g. "a, b or c" for " or ".
+std::string joined(const std::vector<std::string>& texts, const std::string& last);
 
 }  // namespace host

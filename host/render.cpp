@@ -112,7 +112,8 @@ void render(const RenderOptions& options)
         throw Failure(kExitUsage, shownName(options.input, "standard input") + " has " + std::to_string(info.channels) +
                                       " channels; only mono and stereo files can be rendered");
     const OutputFormat format =
-        chooseOutputFormat(info.format, info.channels, info.samplerate, options.output, options.format, options.bits);
+        chooseOutputFormat(info.format, info.channels, info.samplerate, options.input == "-", options.output, options.format,
+                           options.bits);
 
     PluginSession plugin = openPlugin(options.plugin, info.samplerate, options.blockSize, options.transport);
     if (!options.stateIn.empty()) plugin.loadState(options.stateIn);
@@ -212,7 +213,11 @@ int renderIntoFolder(const RenderOptions& options, const std::vector<std::string
             render(one);
         } catch (const Failure& failure) {
             if (failure.status >= 128) throw;
-            std::fprintf(stderr, "hollowtide-host: %s: %s\n", inputs[k].c_str(), failure.what());
+            // A message about reading IN names it already.
+            const std::string message = failure.what();
+            const bool named = message.rfind("cannot read " + inputs[k] + ": ", 0) == 0 || message.rfind(inputs[k] + " ", 0) == 0;
+            std::fprintf(stderr, "hollowtide-host: %s%s%s\n", named ? "" : inputs[k].c_str(), named ? "" : ": ",
+                         message.c_str());
             worst = std::max(worst, failure.status);
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Parameter settings from the command line: ID=VALUE now (--set) or at a musical
-// position (--at BEAT ID=VALUE), applied at the frame where the transport reaches it.
+// Parameter settings from the command line: ID=VALUE now (--set) or at a position
+// (--at POSITION ID=VALUE: a beat, a bar and beat, or a time into IN), applied at the
+// frame where the render reaches it.
 #pragma once
 
 #include <string>
@@ -18,9 +19,11 @@ namespace host {
 void applySettings(PluginSession& plugin, const std::vector<std::string>& normalizedSettings,
                    const std::vector<std::string>& settings, OutOfRange outOfRange);
 
-// The --at settings (BEAT, ID=VALUE) as changes at their frames, in the order of their
-// beats (a beat before the start applies at the first frame). Throws Failure for a bad
-// beat, form or parameter; a value is read when its frame comes.
+// The --at settings (POSITION, ID=VALUE) as changes at their frames, in the order of
+// their positions (one before the start applies at the first frame). POSITION is BEAT
+// (quarter notes from the song's start, as --start-beat), BAR:BEAT (from 1:1, in the
+// transport's 4/4) or seconds into IN ("12.5s", "500ms"). Throws Failure for a bad
+// position, form or parameter; a value is read when its frame comes.
 std::vector<TimedChange> scheduleSettings(PluginSession& plugin,
                                           const std::vector<std::pair<std::string, std::string>>& settings,
                                           const TransportSettings& transport, double sampleRate,

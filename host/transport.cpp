@@ -5,10 +5,6 @@
 
 namespace host {
 
-namespace {
-constexpr int32_t kBeatsPerBar = 4;
-}
-
 Transport::Transport(double rate, const TransportSettings& chosen) : settings(chosen), sampleRate(rate)
 {
     update();

@@ -9,6 +9,9 @@
 
 namespace host {
 
+// Quarter notes in a bar: the transport's time signature is 4/4.
+constexpr int32_t kBeatsPerBar = 4;
+
 struct TransportSettings {
     double tempo = 120.0;    // quarter notes per minute
     double startBeat = 0.0;  // quarter notes from the start of the song

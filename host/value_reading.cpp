@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "host/case_insensitive.h"
 #include "host/failure.h"
@@ -40,6 +42,47 @@ std::optional<double> numberWithUnit(const std::string& text, const std::string&
     const size_t rest = skipSpaces(text, static_cast<size_t>(end - text.data()));
     if (rest == text.size()) return value;
     if (!unit.empty() && equalIgnoringCase(text.substr(rest), unit)) return value;
+    return std::nullopt;
+}
+
+// The number that begins the text (numberWithUnit read it) times 10^power, read as the
+// decimal it is: "0.03" s is 30 ms, where 0.03 * 1000 in binary is 30.000000000000004.
+double decimalScaled(const std::string& text, int power)
+{
+    size_t at = skipSpaces(text, 0);
+    if (text[at] == '+') ++at;
+    double value = 0.0;
+    std::string number(text.data() + at, std::from_chars(text.data() + at, text.data() + text.size(), value).ptr);
+    const size_t exponentAt = number.find_first_of("eE");
+    int exponent = 0;
+    if (exponentAt != std::string::npos) {
+        std::from_chars(number.data() + exponentAt + 1, number.data() + number.size(), exponent);
+        number.erase(exponentAt);
+    }
+    number += "e" + std::to_string(exponent + power);
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return value;
+}
+
+// The number in the parameter's unit, where the text gives it in the other unit of time:
+// "0.3 s" for a parameter in ms, "250ms" for one in s.
+std::optional<double> numberInUnitOfTime(const std::string& text, const std::string& unit)
+{
+    for (const auto& [parameterUnit, typedUnit, power] : {std::tuple{"ms", "s", 3}, {"s", "ms", -3}})
+        if (equalIgnoringCase(unit, parameterUnit) && numberWithUnit(text, typedUnit)) {
+            const double value = decimalScaled(text, power);
+            if (std::isfinite(value)) return value;
+        }
+    return std::nullopt;
+}
+
+// A switch's word for on or off, in any case.
+std::optional<bool> switchWord(const std::string& text)
+{
+    for (const char* on : {"on", "yes", "true"})
+        if (equalIgnoringCase(text, on)) return true;
+    for (const char* off : {"off", "no", "false"})
+        if (equalIgnoringCase(text, off)) return false;
     return std::nullopt;
 }
 
@@ -81,13 +124,13 @@ ReadValue readPlainValue(const Parameter& parameter, const std::string& text, Ou
         refuse(parameter, text, acceptedTexts(parameter));
     }
     if (parameter.kind == "bool") {
-        for (const char* label : {"Off", "On"})
-            if (equalIgnoringCase(label, text)) return {label, ""};
+        if (const std::optional<bool> on = switchWord(text)) return {*on ? "On" : "Off", ""};
         const std::optional<double> number = numberWithUnit(text, "");
         if (number && (*number == 0.0 || *number == 1.0)) return {*number == 0.0 ? "Off" : "On", ""};
         refuse(parameter, text, acceptedTexts(parameter));
     }
-    const std::optional<double> number = numberWithUnit(text, parameter.unit);
+    std::optional<double> number = numberWithUnit(text, parameter.unit);
+    if (!number) number = numberInUnitOfTime(text, parameter.unit);
     if (!parameter.min || !parameter.max) {
         // Without a range or labels, a text that is no number may be a label the plug-in reads.
         if (number) return {shortest(*number), ""};

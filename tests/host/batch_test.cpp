@@ -56,7 +56,7 @@ TEST_F(Batch, OneLinePerFileGoingOnPastAFailure)
     const HostRun result = run({"a.wav", "missing.wav", "b.flac"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(std::regex_match(result.err, std::regex(".*/a\\.wav -> .*/out/a\\.wav: WAV 16-bit .*\n"
-                                                        "hollowtide-host: .*/missing\\.wav: cannot read .*/missing\\.wav: "
+                                                        "hollowtide-host: cannot read .*/missing\\.wav: "
                                                         "No such file or directory\n"
                                                         ".*/b\\.flac -> .*/out/b\\.flac: FLAC 24-bit .*\n")))
         << result.err;

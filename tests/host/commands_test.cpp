@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
@@ -69,6 +71,45 @@ TEST(Info, TextNamesTheIdentityAndEveryParameter)
     EXPECT_NE(run.out.find("unique id   1282814292 'Lv1T'"), std::string::npos);
     EXPECT_NE(run.out.find("latency     64 frames"), std::string::npos);
     EXPECT_NE(run.out.find("  22 point_8"), std::string::npos);
+}
+
+// The parameter table, the lines after the blank one, as wide as COLUMNS says (80 where it
+// is not set and the output is no terminal); a list of labels wraps within its column.
+std::vector<std::string> tableLines(const char* columns)
+{
+    if (columns != nullptr) setenv("COLUMNS", columns, 1);
+    const HostRun run = runHost({"info"});
+    unsetenv("COLUMNS");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    const size_t table = run.out.find("\n\n");
+    for (size_t at = table + 2; table != std::string::npos && at < run.out.size();) {
+        const size_t end = run.out.find('\n', at);
+        lines.push_back(run.out.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST(Info, TableFitsTheReadersWidth)
+{
+    for (const auto& [columns, width] : {std::pair<const char*, size_t>{nullptr, 80}, {"70", 70}}) {
+        const std::vector<std::string> lines = tableLines(columns);
+        ASSERT_GT(lines.size(), 24u);
+        for (const std::string& line : lines) EXPECT_LE(line.size(), width) << line;
+        const auto shape = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("  3  shape", 0) == 0;
+        });
+        ASSERT_NE(shape, lines.end());
+        EXPECT_EQ(shape->find("Custom"), std::string::npos) << *shape;
+        // The wrapped labels stand in the range column.
+        EXPECT_EQ(shape[1].find_first_not_of(' '), shape->find("Gentle")) << shape[1];
+    }
+    const std::vector<std::string> wide = tableLines("200");
+    EXPECT_EQ(wide.size(), 24u);
+    EXPECT_NE(std::find(wide.begin(), wide.end(),
+                        "  3  shape       Shape        -    choice Gentle Classic Hard Swell Custom Classic Classic"),
+              wide.end());
 }
 
 TEST(Commands, HelpAndVersionExitZero)

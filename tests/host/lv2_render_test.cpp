@@ -185,12 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandCase{"LetterForDigit", {"--set", "depth=3O"}, "'depth' does not accept \"3O\"; it accepts a number from 0 to 100 %"},
         BadCommandCase{"TrailingText", {"--set", "depth=30abc"}, "does not accept \"30abc\""},
         BadCommandCase{"DecimalComma", {"--set", "smoothing=1,5"}, "does not accept \"1,5\""},
-        BadCommandCase{"AnotherUnit", {"--set", "release=1 s"}, "does not accept \"1 s\""},
+        BadCommandCase{"AnotherUnit", {"--set", "release=1 dB"}, "does not accept \"1 dB\""},
         BadCommandCase{"OutOfRange", {"--set", "depth=150"}, "does not accept \"150\": its range is 0 to 100 %"},
         BadCommandCase{"UnknownLabel", {"--set", "rate=1/3"}, "it accepts one of 1/1, 1/2, 1/4, 1/8, 1/16, 1/8T, 1/4D"},
         BadCommandCase{"UnknownParameter", {"--set", "speed=2"}, "unknown parameter 'speed'"},
-        BadCommandCase{"BeatNotANumber", {"--at", "x", "depth=2"}, "--at x: BEAT is a number"},
-        BadCommandCase{"NegativeBeat", {"--at", "-1", "depth=2"}, "--at -1: BEAT is a number"},
+        BadCommandCase{"BeatNotANumber", {"--at", "x", "depth=2"}, "--at x: write the position as BEAT"},
+        BadCommandCase{"NegativeBeat", {"--at", "-1", "depth=2"}, "--at -1: write the position as BEAT"},
         BadCommandCase{"AtWithoutValue", {"--at", "4", "depth"}, "--at 4 depth: write it as ID=TEXT, e.g. --at 4 depth=60"}),
     host_testing::CaseName());
 
@@ -231,7 +231,10 @@ TEST(Lv2State, SavedStateRendersTheSameAndAVst2ChunkIsRefused)
 
 TEST(Lv2Info, ShowsPortsRangesScalePointsAndLatency)
 {
+    // Wide enough that no range wraps.
+    setenv("COLUMNS", "200", 1);
     const HostRun text = runHost({"info", "--plugin", bundleFolder()});
+    unsetenv("COLUMNS");
     ASSERT_EQ(text.status, 0) << text.err;
     for (const char* line : {"HOLLOW TIDE by Lorvane", "  uri         urn:lorvane:hollowtide", "  channels    2 in, 2 out",
                              "  latency     64 frames (1.3 ms at 48 kHz), from port 27", "  transport   takes time:Position",

@@ -13,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include "tests/host/case_name.h"
 #include "tests/host/fifo_reader.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
@@ -87,6 +88,46 @@ TEST_F(Pipes, StandardInputAndOutputAsFiles)
     EXPECT_EQ(output.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
     EXPECT_EQ(output.frames(), 20000u);
 }
+
+// Standard output without --format: IN's container, or WAV from standard input, as the
+// summary says.
+struct ContainerCase {
+    const char* name;
+    int inputFormat;
+    bool fromStandardInput;
+    int written;
+    const char* summary;
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* os) { *os << c.name; }
+
+class StandardOutputContainer : public Pipes, public testing::WithParamInterface<ContainerCase> {};
+
+TEST_P(StandardOutputContainer, FollowsIn)
+{
+    const ContainerCase& c = GetParam();
+    Audio input;
+    input.samples = host_testing::testSignal(4800, 2, input.sampleRate);
+    host_testing::writeAudio(folder.path("in.audio"), input, c.inputFormat);
+    const HostRun run = host_testing::runHost({"render", c.fromStandardInput ? "-" : folder.path("in.audio"), "-"},
+                                              {c.fromStandardInput ? folder.path("in.audio") : "", folder.path("out"), ""});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(std::string("(standard input|.*/in\\.audio) -> standard output: ") +
+                                                     c.summary + ", 48000 Hz stereo, 0:00.1\n")))
+        << run.err;
+    EXPECT_EQ(host_testing::readAudio(folder.path("out")).format, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandardOutputContainer,
+    testing::Values(
+        ContainerCase{"FlacFile", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, false, SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+                      "FLAC 24-bit \\(as IN; container as IN's\\)"},
+        ContainerCase{"ExtensibleWavFile", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, false, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16,
+                      "WAV 16-bit \\(as IN; container as IN's\\), TPDF dither"},
+        ContainerCase{"FlacFromStandardInput", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true, SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                      "WAV 16-bit \\(as IN; WAV as IN is - too\\), TPDF dither"}),
+    host_testing::CaseName());
 
 TEST_F(Pipes, StandardInputIntoANamedFile)
 {

@@ -50,6 +50,13 @@ host::Parameter foreign()
     return parameter;
 }
 
+host::Parameter foreignIn(const char* unit)
+{
+    host::Parameter parameter = foreign();
+    parameter.unit = unit;
+    return parameter;
+}
+
 struct ReadCase {
     const char* name;
     host::Parameter parameter;
@@ -80,6 +87,8 @@ TEST_P(StrictReading, GivesThePlugInThePlainTextOrRefuses)
 
 const host::Parameter kDepth = number("depth", "%", 0, 100);
 const host::Parameter kOutput = number("output", "dB", -24, 6);
+const host::Parameter kRelease = number("release", "ms", 10, 1000);
+const host::Parameter kHold = number("hold", "s", 0, 10);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrictReading,
@@ -110,6 +119,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SwitchLabel", toggle(), "OFF", "Off", ""},
         ReadCase{"SwitchNumber", toggle(), "1", "On", ""},
         ReadCase{"SwitchHalfway", toggle(), "0.5", nullptr, "parameter 'pump_on' does not accept \"0.5\"; it accepts On or Off"},
+        ReadCase{"SwitchYes", toggle(), "Yes", "On", ""},
+        ReadCase{"SwitchTrue", toggle(), "true", "On", ""},
+        ReadCase{"SwitchNo", toggle(), "NO", "Off", ""},
+        ReadCase{"SwitchFalse", toggle(), "False", "Off", ""},
+        ReadCase{"SwitchOtherWord", toggle(), "enabled", nullptr,
+                 "parameter 'pump_on' does not accept \"enabled\"; it accepts On or Off (or yes/no, true/false, 1/0)"},
+        ReadCase{"SecondsForMilliseconds", kRelease, "0.03s", "30", ""},
+        ReadCase{"SecondsWithAnExponent", kRelease, "+3e-2 s", "30", ""},
+        ReadCase{"SecondsAfterASpace", kRelease, "0.25 S", "250", ""},
+        ReadCase{"MillisecondsAsThemselves", kRelease, "300ms", "300", ""},
+        ReadCase{"MillisecondsForSeconds", kHold, "1.1 ms", "0.0011", ""},
+        ReadCase{"SecondsOutsideTheRange", kRelease, "2s", nullptr,
+                 "parameter 'release' does not accept \"2s\": its range is 10 to 1000 ms"},
+        ReadCase{"AnotherWordForSeconds", kRelease, "0.3 sec", nullptr, "parameter 'release' does not accept \"0.3 sec\""},
+        ReadCase{"NoTimeUnitForPercent", kDepth, "30 s", nullptr, "parameter 'depth' does not accept \"30 s\""},
+        ReadCase{"ForeignTimeInTheOtherUnit", foreignIn("ms"), "0.5s", "500", ""},
         ReadCase{"ForeignNumberWithItsUnit", foreign(), "-6 dB", "-6", ""},
         ReadCase{"ForeignWord", foreign(), "soft", "soft", ""},
         ReadCase{"ForeignTypo", foreign(), "-6dBx", nullptr, "parameter 'Threshold' does not accept \"-6dBx\"; it accepts a number in dB"}),
