@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-.PHONY: demo test bench package clean
+.PHONY: demo test bench package hosts clean
 
 demo:
 	sh scripts/demo.sh
@@ -12,6 +12,9 @@ bench:
 
 package:
 	sh scripts/package.sh
+
+hosts:
+	sh scripts/check_hosts.sh
 
 clean:
 	rm -rf build dist

@@ -1,18 +1,27 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Makes sure the Debian packages that the three builds and their tests need are here:
-# installs the missing ones when run as root, otherwise names them and stops.
+# Makes sure the Debian packages that the three builds and their tests need are here, or
+# those named as arguments (without the foreign architectures): installs the missing ones
+# when run as root, otherwise names them and stops.
 set -eu
 
-packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest locales
+build_packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user googletest locales
   libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst lv2-dev sordi liblilv-dev lilv-utils serdi
   libbenchmark-dev valgrind zam-plugins x42-plugins clang-14 libclang-rt-14-dev
-  build-essential debhelper help2man lintian debootstrap qemu-user-static"
+  build-essential debhelper help2man lintian debootstrap qemu-user-static ardour qtractor sox"
 
 # Libraries that the ARM builds link come from Debian's multiarch packages of the target.
 foreign_architectures="arm64 armhf"
 foreign_packages="libsndfile1-dev:arm64 libsndfile1-dev:armhf liblilv-dev:arm64 liblilv-dev:armhf
   lv2-dev:arm64 lv2-dev:armhf"
+
+if [ $# -gt 0 ]; then
+  packages="$*"
+  foreign_architectures=""
+  foreign_packages=""
+else
+  packages=$build_packages
+fi
 
 missing_architectures=""
 for architecture in $foreign_architectures; do

@@ -27,6 +27,11 @@ if ! { sh scripts/package.sh && sh scripts/check_packages.sh && sh scripts/check
   failed="$failed packages"
 fi
 
+# The plug-ins in Debian's own hosts: the VST 3 bundle in Ardour, the CLAP plug-in in
+# Qtractor's scanner.
+echo "=== hosts: Ardour and Qtractor"
+sh scripts/check_hosts.sh || failed="$failed hosts"
+
 # The instrumented native builds: the whole suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the tests of threads under ThreadSanitizer (without address
 # space randomisation, whose large ranges it cannot map on some kernels); and a short run
@@ -57,4 +62,4 @@ if [ -n "$failed" ]; then
   echo "FAILED on:$failed" >&2
   exit 1
 fi
-echo "All tests passed on native, arm64 and armv7, with the sanitizers and the fuzz targets; libraries in dist/."
+echo "All tests passed on native, arm64 and armv7, in Ardour and Qtractor, with the sanitizers and the fuzz targets; libraries in dist/."

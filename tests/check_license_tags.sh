@@ -5,7 +5,7 @@
 set -eu
 cd "$1"
 files=$(find . \( -path ./build -o -path ./dist -o -path ./.git -o -path './obj-*' -o -path ./debian \) -prune -o \
-             -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.c' -o -name '*.sh' -o -name '*.py' \
+             -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.c' -o -name '*.sh' -o -name '*.py' -o -name '*.lua' \
                         -o -name '*.cmake' -o -name '*.map' -o -name CMakeLists.txt -o -name Makefile -o -path ./.ci/run \) \
              -print)
 [ -f debian/rules ] && files="$files debian/rules"
