@@ -116,10 +116,11 @@ public:
     // The levels that hosts may show, fixed like the descriptor; their cells are the
     // effect's own.
     std::vector<GainMeter> meters;
-    // The thread of the host's program requests only: the dispatcher's for VST 2.x; for
-    // VST 3 the audio thread's in the processor (programs come in process) and the UI
-    // thread's in the controller.
-    int32_t currentProgram = 0;
+    // Written by the thread of the host's program requests: the dispatcher's for VST 2.x;
+    // for VST 3 the audio thread's and the UI thread's in the processor (programs come in
+    // process, and are taken on the controller's call too), the UI thread's in the
+    // controller. Read by the threads that name the program.
+    std::atomic<int32_t> currentProgram{0};
     // The audio setup: written by the dispatcher's thread (and maxBlockSize raised, prepared
     // set by the audio thread), read by the audio thread at the start of every block. A
     // host may change them while blocks run; each is handed over whole.

@@ -194,7 +194,13 @@ tresult Effect::setParamNormalized(ParamID id, ParamValue value)
         return kResultOk;
     }
     if (id == kProgramChangeId && hasProgramChange()) {
-        controller->setProgram(programAt(value));
+        const int32_t program = programAt(value);
+        controller->setProgram(program);
+        // Hosts save the component's state after choosing a program without a block in
+        // between (Ardour, for a plug-in it has deactivated or before its engine runs), so
+        // the processor takes the program now, as a VST 2.x program change comes from any
+        // thread; the same program arriving in process then changes nothing.
+        if (!holdsProgram(program)) processor->setProgram(program);
         return kResultOk;
     }
     const int32_t meter = meterIndexOf(id);

@@ -131,6 +131,33 @@ TEST(Vst3Presets, TheSameProgramAgainRestoresItOnlyAfterEdits)
     EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+// A program chosen on the controller is in the component's state at once, active or not
+// and before any block: hosts save that state without a block in between (Ardour does for a
+// deactivated plug-in). A state loaded after it wins, as a reopened session's does.
+TEST(Vst3Presets, ChosenOnTheControllerTheStateHoldsItBeforeAnyBlock)
+{
+    Module module;
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "active" : "not active");
+        Plugin plugin(module);
+        ASSERT_TRUE(plugin.valid());
+        if (active) {
+            plugin.start();
+        } else {
+            ASSERT_EQ(plugin.component->initialize(nullptr), kResultOk);
+            ASSERT_EQ(plugin.controller->initialize(nullptr), kResultOk);
+        }
+        ASSERT_EQ(plugin.controller->setParamNormalized(kProgramChange, 9.0 / kLastProgram), kResultOk);
+        EXPECT_EQ(plugin.state(), programFileChunk(hollowtide::kFactoryPresets[9]));
+
+        ASSERT_EQ(plugin.controller->setParamNormalized(kProgramChange, 5.0 / kLastProgram), kResultOk);
+        const std::vector<uint8_t> saved = programFileChunk(hollowtide::kFactoryPresets[3]);
+        MemoryStream stream(saved);
+        ASSERT_EQ(plugin.component->setState(&stream), kResultOk);
+        EXPECT_EQ(plugin.state(), saved);
+    }
+}
+
 // On the controller a program sets every value the host then reads, and the plug-in
 // calls nothing back: hosts hold locks around setParamNormalized and setComponentState.
 TEST(Vst3Presets, ChosenOnTheControllerItsValuesShowWithoutACallBack)
