@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// What an editor shows of the running audio: the musical position and the meters' cells
+// after the last block. The audio thread writes each field once per block, at its end; an
+// editor's thread reads them without a lock. Each field is whole on its own; a reader may
+// see one block's position beside the next block's meters, which no picture can tell.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace rad {
+
+constexpr int32_t kMaxPublishedMeters = 2;
+
+struct PublishedPlayback {
+    // In quarter notes, where the effect's clock stands after the block.
+    std::atomic<double> position{0.0};
+    // The cells of the plug-in's meters, in the order of Plugin::meters.
+    std::atomic<float> meterCells[kMaxPublishedMeters] = {};
+};
+
+}  // namespace rad
