@@ -13,9 +13,12 @@ namespace rad {
 constexpr int32_t kMaxPublishedMeters = 2;
 
 struct PublishedPlayback {
-    // In quarter notes, where the effect's clock stands after the block.
+    // In quarter notes, where the effect's clock stands after the block. Written by the
+    // audio thread, read by the editor's.
     std::atomic<double> position{0.0};
-    // The cells of the plug-in's meters, in the order of Plugin::meters.
+    // The cells of the plug-in's meters, in the order of Plugin::meters. Written by the
+    // audio thread (and by the constructor, before any other thread sees them), read by
+    // the editor's.
     std::atomic<float> meterCells[kMaxPublishedMeters] = {};
 };
 

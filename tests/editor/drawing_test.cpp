@@ -11,6 +11,7 @@
 
 #include "editor/playback_reading.h"
 #include "effect/hollowtide.h"
+#include "tests/effect/curve_cases.h"
 #include "tests/editor/editor_fixture.h"
 
 using namespace editor_tests;
@@ -18,30 +19,6 @@ using editor::Colour;
 namespace palette = editor::palette;
 
 namespace {
-
-struct Setting {
-    int32_t parameter;
-    float plain;
-};
-
-struct CurveCase {
-    const char* name;
-    std::vector<Setting> settings;
-};
-
-const CurveCase kCurveCases[] = {
-    {"gentle", {{hollowtide::kShape, 0.0f}}},
-    {"classic", {{hollowtide::kShape, 1.0f}}},
-    {"hard", {{hollowtide::kShape, 2.0f}}},
-    {"swell", {{hollowtide::kShape, 3.0f}}},
-    {"custom", {{hollowtide::kShape, 4.0f}, {hollowtide::kPoint1 + 2, 90.0f}, {hollowtide::kPoint1 + 5, 20.0f}}},
-    {"hold", {{hollowtide::kHold, 40.0f}}},
-    {"recovery", {{hollowtide::kRecovery, 10.0f}}},
-    {"phase", {{hollowtide::kPhase, 60.0f}}},
-    {"depth", {{hollowtide::kDepth, 100.0f}}},
-    {"mix", {{hollowtide::kMix, 20.0f}}},
-    {"dotted, shifted", {{hollowtide::kRate, 6.0f}, {hollowtide::kPhase, 25.0f}, {hollowtide::kShape, 2.0f}}},
-};
 
 // The row of a gain on the axis: 0 dB in the plot's top row, -48 dB and below in its last.
 int32_t expectedRow(const editor::Rect& plot, float gain)
@@ -61,10 +38,10 @@ bool isCurve(uint32_t pixel)
 TEST(EditorDrawing, CurveLiesWhereTheEffectsEvaluationPutsIt)
 {
     for (const ViewSize& size : kViewSizes) {
-        for (const CurveCase& c : kCurveCases) {
+        for (const effect_tests::CurveCase& c : effect_tests::curveCases()) {
             SCOPED_TRACE(nameOf(size) + ", " + c.name);
             EditorRig rig;
-            for (const Setting& s : c.settings) rig.plugin->setParameterPlain(s.parameter, s.plain);
+            for (const effect_tests::Setting& s : c.settings) rig.plugin->setParameterPlain(s.parameter, s.plain);
             rig.model.setSize(size.width, size.height, size.scale);
             const editor::Rect plot = rig.model.layout().curve;
             ASSERT_GT(plot.width, 100);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,9 @@ public:
     uint32_t imagePixel(int32_t x, int32_t y) const
     {
         const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFFu;
+        uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+        return pixel & 0x00FFFFFFu;
     }
     // The pixel at the view's own coordinates.
     uint32_t at(int32_t x, int32_t y) const { return imagePixel(x + kBorder, y + kBorder); }

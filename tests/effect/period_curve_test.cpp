@@ -5,57 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "effect/hollowtide.h"
+#include "tests/effect/curve_cases.h"
 #include "tests/effect/effect_rig.h"
 
 using namespace hollowtide;
+using effect_tests::CurveCase;
+using effect_tests::curveCases;
 using effect_tests::EffectRig;
+using effect_tests::Setting;
 
 namespace {
 
 constexpr double kSampleRate = 48000.0;
 constexpr double kTempo = 120.0;
-
-struct Setting {
-    int32_t parameter;
-    float plain;
-};
-
-struct CurveCase {
-    const char* name;
-    std::vector<Setting> settings;
-};
-
-// Every shape, the custom curve, and each setting that moves the curve, on its own and
-// together; the rate indices cover the power-of-two cycles and the dotted one.
-std::vector<CurveCase> curveCases()
-{
-    return {
-        {"gentle", {{kShape, 0.0f}}},
-        {"classic", {{kShape, 1.0f}}},
-        {"hard", {{kShape, 2.0f}}},
-        {"swell", {{kShape, 3.0f}}},
-        {"custom", {{kShape, 4.0f}}},
-        {"custom drawn",
-         {{kShape, 4.0f}, {kPoint1, 30.0f}, {kPoint1 + 2, 100.0f}, {kPoint1 + 3, 10.0f}, {kPoint1 + 7, 60.0f}}},
-        {"hold", {{kHold, 40.0f}}},
-        {"recovery", {{kRecovery, 10.0f}}},
-        {"phase", {{kPhase, 37.5f}}},
-        {"depth", {{kDepth, 30.0f}}},
-        {"mix", {{kMix, 45.0f}}},
-        {"whole note", {{kRate, 0.0f}, {kShape, 2.0f}}},
-        {"sixteenth", {{kRate, 4.0f}, {kPhase, 80.0f}}},
-        {"dotted quarter", {{kRate, 6.0f}, {kHold, 12.0f}, {kRecovery, 40.0f}}},
-        {"everything",
-         {{kRate, 1.0f}, {kShape, 4.0f}, {kHold, 20.0f}, {kRecovery, 55.0f}, {kPhase, 12.0f}, {kDepth, 90.0f},
-          {kMix, 70.0f}, {kPoint1 + 4, 5.0f}}},
-    };
-}
 
 // Frame n's raw gain of a block from position 0 at 120 BPM, through the audio's pump loop:
 // a smoother coefficient of 1 lands on every raw gain exactly.
@@ -183,4 +153,56 @@ TEST(PublishedPlayback, EachBlockLeavesItsPositionAndMeterCells)
     // The limiter works and the pump ducks, so the cells published are not unity's.
     EXPECT_LT(rig.effect.playback.meterCells[0].load(), rig.effect.meters[0].unity);
     EXPECT_LT(rig.effect.playback.meterCells[1].load(), 1.0f);
+}
+
+namespace {
+
+// The output of a session whose settings move the curve, with an editor's thread reading the
+// curve and the published playback throughout when reading is set.
+std::vector<float> sessionOutput(bool reading)
+{
+    EffectRig rig(kSampleRate);
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> reads{0};
+    std::thread editor;
+    if (reading) {
+        editor = std::thread([&] {
+            std::vector<float> gains(333);
+            while (!done.load()) {
+                rig.effect.periodCurve()->periodGains(gains.data(), 333);
+                (void)rig.effect.periodCurve()->curvePoints();
+                (void)rig.effect.playback.position.load(std::memory_order_relaxed);
+                (void)rig.effect.playback.meterCells[0].load(std::memory_order_relaxed);
+                reads.fetch_add(1);
+            }
+        });
+        // The reader is under way before the first block.
+        while (reads.load() == 0) std::this_thread::yield();
+    }
+    const std::vector<float> input = effect_tests::noise(256, 1.5f, 11);
+    std::vector<float> out;
+    std::vector<float> left(256);
+    std::vector<float> right(256);
+    rig.play(kTempo, 0.5);
+    for (int32_t block = 0; block < 200; ++block) {
+        if (block == 40) rig.set(kShape, 4.0f);
+        if (block == 90) rig.set(kPhase, 45.0f);
+        if (block == 140) rig.set(kRate, 5.0f);
+        rig.block(input.data(), input.data(), left.data(), right.data(), 256);
+        out.insert(out.end(), left.begin(), left.end());
+        out.insert(out.end(), right.begin(), right.end());
+    }
+    done.store(true);
+    if (editor.joinable()) editor.join();
+    return out;
+}
+
+}  // namespace
+
+TEST(PublishedPlayback, AnEditorReadingChangesNoOutputBit)
+{
+    const std::vector<float> alone = sessionOutput(false);
+    const std::vector<float> watched = sessionOutput(true);
+    ASSERT_EQ(alone.size(), watched.size());
+    EXPECT_EQ(std::memcmp(alone.data(), watched.data(), alone.size() * sizeof(float)), 0);
 }
