@@ -18,6 +18,12 @@ EditorModel::EditorModel(rad::Plugin& plugin, ParameterEdits& parameterEdits) : 
         if (!isPoint) controlParameters.push_back(i);
     }
     setSize(kDefaultWidth, kDefaultHeight, 1.0);
+    effect.playback.watchers.fetch_add(1, std::memory_order_relaxed);
+}
+
+EditorModel::~EditorModel()
+{
+    effect.playback.watchers.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void EditorModel::setSize(int32_t width, int32_t height, double scale)
@@ -80,7 +86,7 @@ void EditorModel::setOnce(int32_t parameter, float normalized)
     edits.endEdit(parameter);
 }
 
-void EditorModel::press(double x, double y, bool, uint32_t timeMs)
+void EditorModel::press(double x, double y, uint32_t timeMs)
 {
     if (dragParameter >= 0) return;
     const Target target = hitTest(x, y);

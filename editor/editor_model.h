@@ -39,7 +39,11 @@ public:
 
     // The plug-in holds the values the editor shows; its cells take the editor's own edits
     // too, which go to the host through edits.
+    // While it lives, the plug-in publishes its playback for it.
     EditorModel(rad::Plugin& plugin, ParameterEdits& edits);
+    ~EditorModel();
+    EditorModel(const EditorModel&) = delete;
+    EditorModel& operator=(const EditorModel&) = delete;
 
     void setSize(int32_t width, int32_t height, double scale);
     const Layout& layout() const { return viewLayout; }
@@ -52,7 +56,7 @@ public:
     void handleCentre(const rad::CurvePoint& point, double& x, double& y) const;
 
     // Pointer events in device pixels, with the event's time in milliseconds.
-    void press(double x, double y, bool shift, uint32_t timeMs);
+    void press(double x, double y, uint32_t timeMs);
     void move(double x, double y, bool shift);
     void release();
     void wheel(double x, double y, int32_t steps, bool shift);

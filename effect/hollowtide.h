@@ -75,8 +75,8 @@ public:
 private:
     void readChangedCells();
 
-    // At the end of every block and reset (audio thread): the clock and the meters' cells,
-    // in the order in which the constructor lists the meters.
+    // At the end of a block that an editor watches, and of every reset (audio thread): the
+    // clock and the meters' cells, in the order in which the constructor lists the meters.
     void publishPlayback()
     {
         playback.position.store(clockPosition, std::memory_order_relaxed);

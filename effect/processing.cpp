@@ -116,5 +116,5 @@ void HOLLOWTIDE::process(rad::ProcessContext& context)
     } else if (rest > 0) {
         frameLoops->effectFrames(chunk, pump, inLeft, inRight, outLeft, outRight, start, rest);
     }
-    publishPlayback();
+    if (playback.watchers.load(std::memory_order_relaxed) > 0) publishPlayback();
 }

@@ -104,7 +104,8 @@ TEST(EditorDrawing, PlayheadStandsAtThePublishedPosition)
             rig.model.setSize(size.width, size.height, size.scale);
             rig.model.tick(editor::readPlayback(*rig.plugin));
             const editor::Rect plot = rig.model.layout().curve;
-            const double inPeriod = quarterNotes / 2.0 - std::floor(quarterNotes / 2.0);
+            const double periods = quarterNotes / 2.0;
+            const double inPeriod = periods - std::floor(periods);
             const int32_t column = plot.x + static_cast<int32_t>(std::floor(inPeriod * plot.width));
             const Picture picture(rig.model);
             for (int32_t x = plot.x; x < plot.x + plot.width; ++x) {

@@ -26,9 +26,15 @@ void controlCentre(const editor::EditorModel& model, int32_t parameter, double& 
     y = cell.y + cell.height / 2.0;
 }
 
-void pointCentre(const editor::EditorModel& model, int32_t point, double& x, double& y)
+// A press at an offset from a curve point's handle, then a move by dx, dy from there.
+void dragPoint(editor::EditorModel& model, int32_t point, double offsetX, double offsetY, double dx, double dy)
 {
+    double x;
+    double y;
     model.handleCentre(model.plugin().periodCurve()->curvePoints().points[point], x, y);
+    model.press(x + offsetX, y + offsetY, 100);
+    model.move(x + offsetX + dx, y + offsetY + dy, false);
+    model.release();
 }
 
 void dragControl(editor::EditorModel& model, int32_t parameter, double dy, bool shift = false)
@@ -36,7 +42,7 @@ void dragControl(editor::EditorModel& model, int32_t parameter, double dy, bool 
     double x;
     double y;
     controlCentre(model, parameter, x, y);
-    model.press(x, y, shift, 1000);
+    model.press(x, y, 1000);
     // In two moves, as a pointer goes.
     model.move(x, y + dy / 2.0, shift);
     model.move(x, y + dy, shift);
@@ -48,7 +54,7 @@ void clickControl(editor::EditorModel& model, int32_t parameter, uint32_t timeMs
     double x;
     double y;
     controlCentre(model, parameter, x, y);
-    model.press(x, y, false, timeMs);
+    model.press(x, y, timeMs);
     model.release();
 }
 
@@ -154,27 +160,14 @@ std::vector<GestureCase> gestureCases()
         {"a custom point's handle drags its level",
          1.0,
          {{kShape, 4.0f}},
-         [](editor::EditorModel& m) {
-             double x;
-             double y;
-             pointCentre(m, 3, x, y);
-             m.press(x + 2.0, y - 2.0, false, 100);
-             m.move(x + 9.0, y - 22.0, false);
-             m.release();
-         },
+         // Pressed a little off its centre, moved aslant: the height alone counts.
+         [](editor::EditorModel& m) { dragPoint(m, 3, 2.0, -2.0, 7.0, -20.0); },
          // Point 4 from 40 % up 20 pixels.
          {{Kind::Begin, kPoint4}, {Kind::Perform, kPoint4, 0.5f}, {Kind::End, kPoint4}}},
         {"without the custom shape the handles are not there",
          1.0,
          {},
-         [](editor::EditorModel& m) {
-             double x;
-             double y;
-             pointCentre(m, 3, x, y);
-             m.press(x, y, false, 100);
-             m.move(x, y - 20.0, false);
-             m.release();
-         },
+         [](editor::EditorModel& m) { dragPoint(m, 3, 0.0, 0.0, 0.0, -20.0); },
          {}},
     };
 }

@@ -129,7 +129,7 @@ TEST(PeriodCurve, PointsLieOnTheCurveAndShapeItOnlyWhenCustom)
     }
 }
 
-TEST(PublishedPlayback, EachBlockLeavesItsPositionAndMeterCells)
+TEST(PublishedPlayback, EachWatchedBlockLeavesItsPositionAndMeterCells)
 {
     EffectRig rig(kSampleRate);
     // Unity before the first block: no reduction, the pump's gain at 1.
@@ -140,7 +140,12 @@ TEST(PublishedPlayback, EachBlockLeavesItsPositionAndMeterCells)
     const std::vector<float> loud = effect_tests::noise(512, 0.9f, 7);
     std::vector<float> outLeft(512);
     std::vector<float> outRight(512);
-    for (int32_t b = 0; b < 3; ++b) {
+    // Unwatched, the blocks publish nothing: the snapshot stays as the start left it.
+    for (int32_t b = 0; b < 2; ++b) rig.block(loud.data(), loud.data(), outLeft.data(), outRight.data(), 512);
+    EXPECT_EQ(rig.effect.playback.position.load(), 0.0);
+    EXPECT_EQ(rig.effect.playback.meterCells[1].load(), 1.0f);
+    rig.effect.playback.watchers.store(1);
+    for (int32_t b = 2; b < 5; ++b) {
         SCOPED_TRACE(b);
         rig.block(loud.data(), loud.data(), outLeft.data(), outRight.data(), 512);
         EXPECT_EQ(rig.effect.playback.position.load(), rig.effect.clockPosition);
@@ -157,11 +162,12 @@ TEST(PublishedPlayback, EachBlockLeavesItsPositionAndMeterCells)
 
 namespace {
 
-// The output of a session whose settings move the curve, with an editor's thread reading the
-// curve and the published playback throughout when reading is set.
+// The output of a session whose settings move the curve; with reading set, an editor watches
+// it: its thread reads the curve and the published playback throughout.
 std::vector<float> sessionOutput(bool reading)
 {
     EffectRig rig(kSampleRate);
+    rig.effect.playback.watchers.store(reading ? 1 : 0);
     std::atomic<bool> done{false};
     std::atomic<int32_t> reads{0};
     std::thread editor;
@@ -199,7 +205,7 @@ std::vector<float> sessionOutput(bool reading)
 
 }  // namespace
 
-TEST(PublishedPlayback, AnEditorReadingChangesNoOutputBit)
+TEST(PublishedPlayback, AnEditorWatchingConcurrentlyChangesNoOutputBit)
 {
     const std::vector<float> alone = sessionOutput(false);
     const std::vector<float> watched = sessionOutput(true);
