@@ -40,6 +40,9 @@ struct FrameLoops {
     // stage, with the same bits.
     void (*effectFrames)(ChunkState& state, const PumpBlock& pump, const float* inLeft, const float* inRight,
                          float* outLeft, float* outRight, int32_t first, int32_t count);
+    // The pump's raw gains of frames 0 .. count - 1 of the block, before the smoother: the
+    // curve that the audio follows, as the editor draws it. Never on the audio thread.
+    void (*rawPumpGains)(const PumpBlock& pump, int32_t count, float* gains);
 };
 
 // Every build has the baseline loops. Where the target's baseline lacks a fused

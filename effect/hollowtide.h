@@ -34,7 +34,7 @@ enum ParamIndex : int32_t {
 };
 }  // namespace hollowtide
 
-class HOLLOWTIDE final : public rad::Plugin {
+class HOLLOWTIDE final : public rad::Plugin, public rad::PeriodCurve {
 public:
     HOLLOWTIDE();
 
@@ -42,6 +42,12 @@ public:
     void reset() override;
     void process(rad::ProcessContext& context) override;
     void parameterChanged(int32_t index, float plain) override;
+    const rad::PeriodCurve* periodCurve() const override { return this; }
+
+    // The pump's curve from the parameter cells, for the editor's thread.
+    double periodQuarterNotes() const override;
+    void periodGains(float* gains, int32_t count) const override;
+    rad::CurvePoints curvePoints() const override;
 
     // Reads every value cell; what is derived from the values (plain values, gains, the
     // limiter's targets, the pump's settings) is worked out again only when a cell changed
@@ -69,7 +75,18 @@ public:
 private:
     void readChangedCells();
 
-    // Chosen before the first block, read by the audio thread.
+    // At the end of a block that an editor watches, and of every reset (audio thread): the
+    // clock and the meters' cells, in the order in which the constructor lists the meters.
+    void publishPlayback()
+    {
+        playback.position.store(clockPosition, std::memory_order_relaxed);
+        playback.meterCells[0].store(chunk.limiter.sum27, std::memory_order_relaxed);
+        playback.meterCells[1].store(chunk.pumpGain, std::memory_order_relaxed);
+    }
+    // The plain values as the cells hold them now, for the editor's thread.
+    void currentPlainValues(float (&plain)[hollowtide::kNumParams]) const;
+
+    // Chosen before the first block, read by the audio thread and by the editor's.
     const hollowtide::FrameLoops* frameLoops = &hollowtide::hostFrameLoops();
     // The parameter cells, found once by the constructor; read by the audio thread.
     const rad::ParamCell* valueCells[hollowtide::kNumParams] = {};

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,4 +100,8 @@ HOLLOWTIDE::HOLLOWTIDE()
                       &chunk.limiter.sum27, hollowtide::kLimiterSumWeight, true, 0.0f, 60.0f});
     meters.push_back({"pump_gain", "Pump Gain", "The pump's smoothed gain at the end of the block", &chunk.pumpGain,
                       1.0f, false, -60.0f, 0.0f});
+    // Until the first block, an editor shows the meters at unity.
+    for (size_t i = 0; i < meters.size() && i < std::size(playback.meterCells); ++i) {
+        playback.meterCells[i].store(meters[i].unity);
+    }
 }

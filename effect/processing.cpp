@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "effect/hollowtide.h"
+#include "effect/pump_settings.h"
 
 using namespace hollowtide;
 
@@ -46,6 +47,7 @@ void HOLLOWTIDE::reset()
     chunk.pumpGain = 1.0f;
     chunk.outputGain = chunk.outputTarget = decibelsToGain(getParameterPlain(kOutput));
     chunk.limiterMix = chunk.limiterMixTarget = switchTarget(getParameterPlain(kLimiter));
+    publishPlayback();
 }
 
 void HOLLOWTIDE::parameterChanged(int32_t, float)
@@ -79,17 +81,7 @@ void HOLLOWTIDE::readChangedCells()
         chunk.pumpCoef = onePoleCoef(smoothingMs * 0.001f * static_cast<float>(currentSampleRate));
         lastSmoothingMs = smoothingMs;
     }
-    PumpBlock& pump = pumpBlock;
-    pump.cycleLength = cycleLengthOf(plainValues[kRate]);
-    pump.cycleReciprocal = 1.0 / pump.cycleLength;
-    int exponent;
-    pump.cycleIsPowerOfTwo = std::frexp(pump.cycleLength, &exponent) == 0.5;
-    pump.phaseOffset = static_cast<double>(plainValues[kPhase]) * 0.01;
-    pump.holdFraction = plainValues[kHold] * 0.01f;
-    pump.recoverySpan = (1.0f - pump.holdFraction) * (plainValues[kRecovery] * 0.01f);
-    pump.duckFactor = (plainValues[kDepth] * -0.01f) * (plainValues[kMix] * 0.01f);
-    pump.shape = static_cast<int32_t>(lroundf(plainValues[kShape]));
-    for (int32_t k = 0; k < kNumCurvePoints; ++k) pump.points[k] = plainValues[kPoint1 + k] * 0.01f;
+    applyPumpSettings(plainValues, pumpBlock);
 
     outputTargetSetting = decibelsToGain(plainValues[kOutput]);
     limiterMixSetting = switchTarget(plainValues[kLimiter]);
@@ -124,4 +116,5 @@ void HOLLOWTIDE::process(rad::ProcessContext& context)
     } else if (rest > 0) {
         frameLoops->effectFrames(chunk, pump, inLeft, inRight, outLeft, outRight, start, rest);
     }
+    if (playback.watchers.load(std::memory_order_relaxed) > 0) publishPlayback();
 }

@@ -16,7 +16,9 @@
 #include "framework/host_hooks.h"
 #include "framework/midi_event.h"
 #include "framework/param_info.h"
+#include "framework/period_curve.h"
 #include "framework/process_context.h"
+#include "framework/published_playback.h"
 
 namespace rad {
 
@@ -43,6 +45,8 @@ public:
     virtual void saveExtraState(std::vector<uint8_t>& extra);
     virtual void loadExtraState(const uint8_t* data, uint32_t size);
     virtual bool formatParameterValue(int32_t index, std::string& text, float plain);
+    // The curve that an editor draws, for an effect whose gain follows one.
+    virtual const PeriodCurve* periodCurve() const { return nullptr; }
 
     // Parameters and programs.
     int32_t addParameter(const ParamInfo& info);
@@ -116,6 +120,8 @@ public:
     // The levels that hosts may show, fixed like the descriptor; their cells are the
     // effect's own.
     std::vector<GainMeter> meters;
+    // Written by the audio thread at the end of every block, read by an editor's thread.
+    PublishedPlayback playback;
     // Written by the thread of the host's program requests: the dispatcher's for VST 2.x;
     // for VST 3 the audio thread's and the UI thread's in the processor (programs come in
     // process, and are taken on the controller's call too), the UI thread's in the

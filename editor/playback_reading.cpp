@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "editor/playback_reading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/gain_meter_reading.h"
+
+namespace editor {
+
+float meterFillOf(const rad::GainMeter& meter, float decibels)
+{
+    const float range = meter.maximumDb - meter.minimumDb;
+    if (!(range > 0.0f)) return 0.0f;
+    const float fromUnity = meter.asReduction ? decibels - meter.minimumDb : meter.maximumDb - decibels;
+    return std::clamp(fromUnity / range, 0.0f, 1.0f);
+}
+
+PlaybackReading readPlayback(const rad::Plugin& plugin)
+{
+    PlaybackReading reading;
+    const rad::PeriodCurve* curve = plugin.periodCurve();
+    if (curve != nullptr) {
+        const double periods =
+            plugin.playback.position.load(std::memory_order_relaxed) / curve->periodQuarterNotes();
+        const double position = periods - std::floor(periods);
+        reading.periodPosition = position >= 0.0 && position < 1.0 ? position : 0.0;
+    }
+    const size_t count = std::min(plugin.meters.size(), static_cast<size_t>(rad::kMaxPublishedMeters));
+    for (size_t m = 0; m < count; ++m) {
+        float cell = plugin.playback.meterCells[m].load(std::memory_order_relaxed);
+        rad::GainMeter meter = plugin.meters[m];
+        meter.cell = &cell;
+        rad::GainMeterReading decibels(meter);
+        decibels.update();
+        reading.meterFills[m] = meterFillOf(meter, decibels.decibels());
+    }
+    return reading;
+}
+
+}  // namespace editor
