@@ -100,6 +100,14 @@ if [ -f "$session/pumped.ardour" ]; then
   bounced reopened
   same_samples "$work/ardour-reopened.wav" "$work/ardour-chop.wav" \
     || fail "the session saved and reopened in Ardour renders other bits than before it was saved"
+
+  # A preset chosen on the plug-in switched off, the session saved at once: reopened (and
+  # the plug-in switched on), it renders the preset.
+  ardour_lua scripts/hosts/ardour_snapshot.lua "$session" pumped before-off "Eighth Chop" chop-off inactive
+  ardour_lua scripts/hosts/ardour_snapshot.lua "$session" chop-off reopened-off
+  bounced reopened-off
+  same_samples "$work/ardour-reopened-off.wav" "$work/ardour-chop.wav" \
+    || fail "a preset chosen on the plug-in switched off and saved is not what the reopened session renders"
 else
   fail "ardour7-lua made no session"
 fi

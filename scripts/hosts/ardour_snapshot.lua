@@ -3,10 +3,12 @@
 -- through the plug-in, into the region NAME (its files NAME%L.wav and NAME%R.wav). With a
 -- LABEL it then applies that factory preset of the plug-in (through the program list that
 -- Ardour shows in its preset menu), bounces again into OUT and saves the session as the
--- snapshot OUT.
--- Arguments: session folder, snapshot to open, NAME, and optionally LABEL and OUT.
+-- snapshot OUT. With INACTIVE as well it deactivates the plug-in first and saves OUT
+-- without a bounce or a cycle in between, as a user may choose a preset on a plug-in that
+-- is switched off. A plug-in saved inactive is activated again on opening.
+-- Arguments: session folder, snapshot to open, NAME, and optionally LABEL, OUT and INACTIVE.
 AudioEngine:set_backend ("None (Dummy)", "", "")
-local folder, snapshot, name, label, out = arg[1], arg[2], arg[3], arg[4], arg[5]
+local folder, snapshot, name, label, out, inactive = arg[1], arg[2], arg[3], arg[4], arg[5], arg[6]
 assert (load_session (folder, snapshot), "Ardour could not open the session")
 local route = Session:route_by_name ("Pumped")
 local insert = route:nth_plugin (0)
@@ -30,9 +32,17 @@ local function bounce (region)
   assert (not made:isnil (), "Ardour bounced nothing into " .. region)
 end
 
+if not insert:active () then insert:activate () end
 show ("after opening " .. snapshot)
 bounce (name)
-if label then
+if label and inactive then
+  insert:deactivate ()
+  local preset = plugin:preset_by_label (label)
+  assert (preset and preset.valid, "Ardour lists no preset " .. label)
+  assert (plugin:load_preset (preset), "Ardour could not apply the preset " .. label)
+  print ("Ardour applied the preset", preset.label, preset.uri, "to the plug-in switched off")
+  Session:save_state (out, false, false, false)
+elseif label then
   local preset = plugin:preset_by_label (label)
   assert (preset and preset.valid, "Ardour lists no preset " .. label)
   assert (plugin:load_preset (preset), "Ardour could not apply the preset " .. label)
