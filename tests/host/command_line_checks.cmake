@@ -13,7 +13,7 @@ string(JOIN " " HOST_CHECK_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
 # examples see Debian's x42-dpl alone.
 set(PLUGIN_FOLDERS "sh ${CMAKE_CURRENT_LIST_DIR}/plugin_folders.sh")
 set(HOST_CHECK_SETTINGS
-  "HOME=${HOST_PROGRAM_HOME}" "LV2_PATH=" "VST_PATH="
+  "HOME=${HOST_PROGRAM_HOME}" "LV2_PATH=" "VST_PATH=" "CLAP_PATH="
   "AUDIO_TOOL=${HOST_CHECK_EMULATOR} $<TARGET_FILE:host_audio_tool>"
   # A plug-in's deliberate crash is the signal itself, not an AddressSanitizer report.
   "ASAN_OPTIONS=handle_segv=0:detect_leaks=0")
@@ -120,5 +120,5 @@ set_tests_properties(ReadmeExamples PROPERTIES
 
 add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)
 set_tests_properties(DefaultPluginOfACopiedHost PROPERTIES
-  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};LV2_SCANS=${HOST_LV2_SCANS};PLUGIN_FOLDERS=${PLUGIN_FOLDERS}"
+  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};CLAP_FILE=$<TARGET_FILE:hollowtide_clap>;LV2_SCANS=${HOST_LV2_SCANS};PLUGIN_FOLDERS=${PLUGIN_FOLDERS}"
   LABELS plugin_folders)
