@@ -53,9 +53,12 @@ ClapLibrary::ClapLibrary(const std::string& path) : libraryPath(path)
     const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
     handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) throw LoadError("cannot load plug-in " + path + ": " + dlerror());
-    const auto refuse = [this](const std::string& why) {
+    // Refuses the file, closing what was opened of it.
+    bool started = false;
+    const auto unusable = [&](const std::string& why) {
+        if (started) entry->deinit();
         dlclose(handle);
-        return LoadError(libraryPath + " is not a usable CLAP plug-in: " + why);
+        return LoadError(path + " is not a usable CLAP plug-in: " + why);
     };
     entry = static_cast<const clap::PluginEntry*>(dlsym(handle, "clap_entry"));
     if (entry == nullptr) {
@@ -64,29 +67,20 @@ ClapLibrary::ClapLibrary(const std::string& path) : libraryPath(path)
     }
     // Versions before 1 were drafts, which no host takes.
     if (entry->clapVersion.major < 1)
-        throw refuse("it was made for the draft format " + std::to_string(entry->clapVersion.major) + "." +
-                     std::to_string(entry->clapVersion.minor));
+        throw unusable("it was made for the draft format " + std::to_string(entry->clapVersion.major) + "." +
+                       std::to_string(entry->clapVersion.minor));
     if (entry->init == nullptr || entry->deinit == nullptr || entry->getFactory == nullptr)
-        throw refuse("its clap_entry lacks init, deinit or get_factory");
-    if (!entry->init(path.c_str())) throw refuse("its entry refused to start (init failed)");
-    const auto close = [this](const std::string& why) {
-        entry->deinit();
-        return LoadError(libraryPath + " is not a usable CLAP plug-in: " + why);
-    };
+        throw unusable("its clap_entry lacks init, deinit or get_factory");
+    if (!entry->init(path.c_str())) throw unusable("its entry refused to start (init failed)");
+    started = true;
     pluginFactory = static_cast<const clap::PluginFactory*>(entry->getFactory(clap::kPluginFactoryId));
     if (pluginFactory == nullptr || pluginFactory->getPluginCount == nullptr ||
-        pluginFactory->getPluginDescriptor == nullptr || pluginFactory->createPlugin == nullptr) {
-        const LoadError error = close("it offers no plug-in factory");
-        dlclose(handle);
-        throw error;
-    }
+        pluginFactory->getPluginDescriptor == nullptr || pluginFactory->createPlugin == nullptr)
+        throw unusable("it offers no plug-in factory");
     const uint32_t count = pluginFactory->getPluginCount(pluginFactory);
     pluginDescriptor = count == 0 ? nullptr : pluginFactory->getPluginDescriptor(pluginFactory, 0);
-    if (pluginDescriptor == nullptr || pluginDescriptor->id == nullptr || *pluginDescriptor->id == '\0') {
-        const LoadError error = close(count == 0 ? "its factory offers no plug-in" : "its factory describes no plug-in");
-        dlclose(handle);
-        throw error;
-    }
+    if (pluginDescriptor == nullptr || pluginDescriptor->id == nullptr || *pluginDescriptor->id == '\0')
+        throw unusable(count == 0 ? "its factory offers no plug-in" : "its factory describes no plug-in");
 }
 
 ClapLibrary::~ClapLibrary()

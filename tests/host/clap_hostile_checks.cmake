@@ -25,12 +25,17 @@ foreach(fixture IN LISTS CLAP_FIXTURES)
   set(CLAP_${name} $<TARGET_FILE:clap_fixture_${name}>)
 endforeach()
 
+# A text file under a plug-in's name.
+file(WRITE ${CLAP_FIXTURE_FOLDER}/not_a_library.clap "clap_entry\n")
+set(CLAP_not_a_library ${CLAP_FIXTURE_FOLDER}/not_a_library.clap)
+
 # plug-in | command | exit status | standard error | standard output | same audio afterwards
 set(CLAP_PATH_PATTERN "[^ ]*clap_fixtures/[a-z_]*\\.clap")
 set(CLAP_UNUSABLE "hollowtide-host: ${CLAP_PATH_PATTERN} is not a usable CLAP plug-in:")
 set(CLAP_CASES
   "gain|info|0|nothing|Test Gain by HOLLOW TIDE tests .*features    audio-effect, utility, stereo.*[^0-9]0 +7 +Gain +float +0\\.00 x \\.\\. 2\\.00 x +1\\.00 x +1\\.00 x +automatable|-"
   "gain|render|0|-|-|song.wav:out.wav"
+  "not_a_library|info|3|hollowtide-host: ${CLAP_PATH_PATTERN} is not a CLAP plug-in: not a shared library|-|-"
   "init_fails|info|3|${CLAP_UNUSABLE} its entry refused to start \\(init failed\\)|-|-"
   "init_fails|render|3|${CLAP_UNUSABLE} its entry refused to start \\(init failed\\)|-|-"
   "no_plugin|info|3|${CLAP_UNUSABLE} its factory offers no plug-in|-|-"
