@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/clap_plugin.h"
+#include "host/preset_list.h"
 #include "host/render.h"
 #include "host/text_table.h"
 
@@ -158,17 +159,9 @@ void printClapInfo(const std::string& path, bool asJson, const std::string& stat
 void printClapPresets(const std::string& path, std::FILE* out)
 {
     const ClapPlugin clap(path, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
-    const std::vector<ClapPreset> presets = clap.presets();
-    const std::string name = clapText(clap.descriptor().name);
-    if (presets.empty()) {
-        std::fprintf(out, "%s has no presets\n", name.c_str());
-        return;
-    }
-    std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", name.c_str());
-    size_t width = 0;
-    for (const ClapPreset& preset : presets) width = std::max(width, preset.name.size());
-    for (const ClapPreset& preset : presets)
-        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), preset.name.c_str(), clapPresetPlace(preset).c_str());
+    std::vector<ListedPreset> presets;
+    for (const ClapPreset& preset : clap.presets()) presets.push_back({preset.name, clapPresetPlace(preset)});
+    printPresetList(clapText(clap.descriptor().name), presets, out);
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "host/case_insensitive.h"
 #include "host/effect_check.h"
 #include "host/failure.h"
+#include "host/format_session.h"
 #include "host/own_plugin.h"
 #include "host/own_state.h"
 #include "host/plugin_loader.h"
@@ -531,28 +532,7 @@ void ClapPlugin::applyPreset(const std::string& preset)
 PluginSession clapSession(const std::string& plugin, double sampleRate, int32_t blockSize,
                           const TransportSettings& transport)
 {
-    auto clap = std::make_shared<ClapPlugin>(plugin, sampleRate, blockSize, transport);
-    ClapPlugin& p = *clap;
-    PluginSession session;
-    session.inputs = p.audioInputs();
-    session.outputs = p.audioOutputs();
-    session.blockSize = p.blockSize();
-    session.parameters = [&p] { return p.parameters(); };
-    session.start = [&p] { p.start(); };
-    session.stop = [&p] { p.stop(); };
-    session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
-    session.latency = [&p] { return p.latency(); };
-    session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
-        return p.set(parameter, text, outOfRange);
-    };
-    session.setNormalized = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
-        return p.setNormalized(parameter, text, outOfRange);
-    };
-    session.loadState = [&p](const std::string& path) { p.loadState(readWholeFile(path), path); };
-    session.saveState = [&p](const std::string&) { return p.saveState(); };
-    session.applyPreset = [&p](const std::string& preset) { p.applyPreset(preset); };
-    session.instance = clap;
-    return session;
+    return formatSession(std::make_shared<ClapPlugin>(plugin, sampleRate, blockSize, transport));
 }
 
 }  // namespace host
