@@ -67,10 +67,6 @@ struct StateReader {
     size_t position = 0;
 };
 
-struct StateWriter {
-    std::vector<char> bytes;
-};
-
 }  // namespace
 
 template <typename Extension>
@@ -486,16 +482,16 @@ std::vector<char> ClapPlugin::saveState()
     const std::string name = clapText(descriptor().name);
     if (state == nullptr) throw Failure(kExitFailed, name + " keeps no state to save");
     flushQueued();
-    StateWriter writer;
-    clap::OStream stream = {&writer, [](const clap::OStream* self, const void* buffer, uint64_t size) -> int64_t {
-                                auto& to = *static_cast<StateWriter*>(self->ctx);
-                                if (buffer == nullptr || size > kLargestStateFile - to.bytes.size()) return -1;
+    std::vector<char> saved;
+    clap::OStream stream = {&saved, [](const clap::OStream* self, const void* buffer, uint64_t size) -> int64_t {
+                                auto& to = *static_cast<std::vector<char>*>(self->ctx);
+                                if (buffer == nullptr || size > kLargestStateFile - to.size()) return -1;
                                 const char* bytes = static_cast<const char*>(buffer);
-                                to.bytes.insert(to.bytes.end(), bytes, bytes + size);
+                                to.insert(to.end(), bytes, bytes + size);
                                 return static_cast<int64_t>(size);
                             }};
     if (!state->save(plugin, &stream)) throw Failure(kExitFailed, name + " could not save its state");
-    return writer.bytes;
+    return saved;
 }
 
 void ClapPlugin::applyPreset(const std::string& preset)

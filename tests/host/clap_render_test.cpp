@@ -17,6 +17,7 @@
 #include "tests/host/host_process.h"
 #include "tests/host/renders.h"
 #include "tests/host/scratch.h"
+#include "tests/host/tmpfs_mount.h"
 #include "tests/host/tree_under_test.h"
 
 namespace {
@@ -121,28 +122,32 @@ TEST(ClapGain, HasNoPresetsToListOrLoad)
 }
 
 // By its file's name, with or without .clap and in any case, in CLAP_PATH alone when that
-// is set, else in ~/.clap.
+// is set, else in ~/.clap. The folders lie on a tmpfs where one can be mounted: a 32-bit
+// guest of qemu-user cannot list a folder on ext4.
 TEST(ClapLookup, FindsAFileByNameInClapPathAloneElseInTheHomeFolder)
 {
     ScratchFolder folder;
-    std::filesystem::create_directories(folder.path("path/sub"));
-    std::filesystem::create_directories(folder.path("home/.clap"));
-    std::filesystem::copy_file(gain(), folder.path("path/sub/Path_Gain.clap"));
-    std::filesystem::copy_file(gain(), folder.path("home/.clap/home_gain.clap"));
-    const Setting home("HOME", folder.path("home"));
+    const host_testing::TmpfsMount tree(folder.path("tree"), 1024);
+    if (!tree.mounted() && host_testing::underTest("HOLLOWTIDE_LV2_SCANS") != "1")
+        GTEST_SKIP() << "a 32-bit guest lists folders on a tmpfs only, and none can be mounted here";
+    const auto at = [&folder](const std::string& name) { return folder.path("tree/" + name); };
+    std::filesystem::create_directories(at("path/sub"));
+    std::filesystem::create_directories(at("home/.clap"));
+    std::filesystem::copy_file(gain(), at("path/sub/Path_Gain.clap"));
+    std::filesystem::copy_file(gain(), at("home/.clap/home_gain.clap"));
+    const Setting home("HOME", at("home"));
     {
-        const Setting path("CLAP_PATH", folder.path("nowhere") + ":" + folder.path("path"));
+        const Setting path("CLAP_PATH", at("nowhere") + ":" + at("path"));
         for (const char* name : {"path_gain", "PATH_GAIN.clap"}) {
             const HostRun found = runHost({"info", "--plugin", name});
             EXPECT_EQ(found.status, 0) << found.err;
             EXPECT_EQ(found.out.substr(0, found.out.find('\n')),
-                      "Test Gain by HOLLOW TIDE tests (" + folder.path("path/sub/Path_Gain.clap") + ")");
+                      "Test Gain by HOLLOW TIDE tests (" + at("path/sub/Path_Gain.clap") + ")");
         }
         const HostRun hidden = runHost({"info", "--plugin", "home_gain"});
         EXPECT_EQ(hidden.status, 1);
         EXPECT_NE(hidden.err.find("no plug-in named 'home_gain'"), std::string::npos) << hidden.err;
-        EXPECT_NE(hidden.err.find("CLAP: " + folder.path("nowhere") + ", " + folder.path("path")), std::string::npos)
-            << hidden.err;
+        EXPECT_NE(hidden.err.find("CLAP: " + at("nowhere") + ", " + at("path")), std::string::npos) << hidden.err;
     }
     const Setting path("CLAP_PATH", "");
     const HostRun found = runHost({"info", "--plugin", "home_gain"});
