@@ -59,7 +59,8 @@ std::string rangeText(const ClapPlugin& clap, const ClapParameter& described)
         return text;
     }
     if (!parameter.min || !parameter.max) return "-";
-    return clap.valueText(described, *parameter.min) + " .. " + clap.valueText(described, *parameter.max);
+    const std::string between = parameter.kind == "bool" ? " " : " .. ";
+    return clap.valueText(described, *parameter.min) + between + clap.valueText(described, *parameter.max);
 }
 
 std::string portText(const ClapPort& port)
