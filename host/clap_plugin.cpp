@@ -497,6 +497,12 @@ std::vector<char> ClapPlugin::saveState()
 void ClapPlugin::applyPreset(const std::string& preset)
 {
     const std::string name = clapText(descriptor().name);
+    // HOLLOW TIDE's program files, found where its other builds find them.
+    if (const std::optional<std::string> file = presetFile(preset);
+        file && namesProgramFile(*file) && clapText(descriptor().id) == kOwnClapId) {
+        loadState(readWholeFile(*file), *file);
+        return;
+    }
     if (presetLoad == nullptr) throw Failure(kExitFailed, "--preset " + preset + ": " + name + " loads no presets");
     ClapPreset chosen;
     std::error_code error;

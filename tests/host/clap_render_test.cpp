@@ -181,6 +181,24 @@ TEST(ClapHostState, MovesBetweenTheBuilds)
     EXPECT_FALSE(sameBits(render(folder, "untouched.wav", {"--plugin", ownClap()}), expected));
 }
 
+// The factory presets through the preset-discovery factory and the preset-load extension,
+// and the VST 2.x build's program files, give what the VST 2.x build gives.
+TEST(ClapHostPresets, LoadAsTheVst2BuildsDo)
+{
+    ScratchFolder folder;
+    writeInput(folder);
+    for (const char* preset : {"triplet stutter", "kick-duck.fxp"}) {
+        const std::vector<float> vst = render(folder, "vst.wav", {"--preset", preset, "--set", "mix=60"});
+        EXPECT_TRUE(sameBits(render(folder, "clap.wav", {"--plugin", ownClap(), "--preset", preset, "--set", "mix=60"}), vst))
+            << preset;
+    }
+    const HostRun unknown = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", ownClap(),
+                                     "--preset", "Tidal"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.starts_with("hollowtide-host: --preset Tidal: no such preset; the presets are Default, Kick Duck, "))
+        << unknown.err;
+}
+
 TEST(ClapHostInfo, ShowsIdsFlagsPortsPresetsAndLatency)
 {
     const HostRun run = runHost({"info", "--json", "--plugin", ownClap()});
