@@ -12,7 +12,8 @@ set(CLAP_FIXTURES
   "create_fails|FIXTURE_CREATE_FAILS"
   "activate_refused|FIXTURE_ACTIVATE_REFUSED"
   "no_extensions|FIXTURE_NO_EXTENSIONS"
-  "process_fails|FIXTURE_PROCESS_FAILS")
+  "process_fails|FIXTURE_PROCESS_FAILS"
+  "hours_of_latency|FIXTURE_LATENCY=1u<<30")
 foreach(fixture IN LISTS CLAP_FIXTURES)
   string(REPLACE "|" ";" fields "${fixture}")
   list(GET fields 0 name)
@@ -46,5 +47,7 @@ set(CLAP_CASES
   "activate_refused|render|3|${CLAP_UNUSABLE} it refused to activate at [0-9]+ Hz for blocks of 1 to 512 frames|-|-"
   "no_extensions|info|0|nothing|.*channels    0 in, 0 out.*parameters  0 .*|-"
   "no_extensions|render|2|hollowtide-host: the plug-in has 0 inputs and 0 outputs: it cannot process a file|-|-"
+  "hours_of_latency|info|3|${CLAP_UNUSABLE} it reports 1073741824 frames of latency \\(at most 16777216 make sense\\)|-|-"
+  "hours_of_latency|render|3|${CLAP_UNUSABLE} it reports 1073741824 frames of latency \\(at most 16777216 make sense\\)|-|-"
   "process_fails|render|1|hollowtide-host: ${CLAP_PATH_PATTERN} failed to process the block at frame 0|-|-")
 add_host_cases(ClapPlugin CLAP_ ${CLAP_CASES})
