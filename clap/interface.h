@@ -335,6 +335,29 @@ struct PluginLatency {
 };
 static_assert(sizeof(PluginLatency) == bits(8, 4));
 
+struct HostLatency {
+    void (*changed)(const Host* host);
+};
+static_assert(sizeof(HostLatency) == bits(8, 4));
+
+struct HostState {
+    void (*markDirty)(const Host* host);
+};
+static_assert(sizeof(HostState) == bits(8, 4));
+
+// Host helpers: the plug-in's log, and which thread it is called on.
+
+struct HostLog {
+    void (*log)(const Host* host, int32_t severity, const char* message);
+};
+static_assert(sizeof(HostLog) == bits(8, 4));
+
+struct HostThreadCheck {
+    bool (*isMainThread)(const Host* host);
+    bool (*isAudioThread)(const Host* host);
+};
+static_assert(sizeof(HostThreadCheck) == bits(16, 8) && offsetof(HostThreadCheck, isAudioThread) == bits(8, 4));
+
 // Factory presets: the preset-discovery factory and the preset-load extension.
 
 constexpr uint32_t kPresetLocationFile = 0;
@@ -487,6 +510,8 @@ constexpr const char* kExtAudioPorts = "clap.audio-ports";
 constexpr const char* kExtParams = "clap.params";
 constexpr const char* kExtState = "clap.state";
 constexpr const char* kExtLatency = "clap.latency";
+constexpr const char* kExtLog = "clap.log";
+constexpr const char* kExtThreadCheck = "clap.thread-check";
 constexpr const char* kExtPresetLoad = "clap.preset-load/2";
 constexpr const char* kExtPresetLoadDraft = "clap.preset-load.draft/2";
 constexpr const char* kPortStereo = "stereo";

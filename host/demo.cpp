@@ -12,6 +12,7 @@
 
 #include "host/aligned_render.h"
 #include "host/audio_file.h"
+#include "host/clap_library.h"
 #include "host/demo_loop.h"
 #include "host/effect_host.h"
 #include "host/failure.h"
@@ -50,8 +51,9 @@ const std::vector<Setting>& settings()
     static const std::vector<Setting> all = {
         {"default.wav", "defaults: 1/4 Classic, depth 75 %", "#1f5fbf", {}},
         {"eighth-hard.wav", "1/8 Hard, depth 100 %", "#d9541e", {"rate=1/8", "shape=Hard", "depth=100"}},
-        {"dotted-swell.wav", "1/4D Swell, limiter driven 12 dB", "#2e9e44",
-         {"rate=1/4D", "shape=Swell", "threshold=-12"}},
+        // The threshold by the index that every build gives it: the CLAP build's name for it is
+        // "W1 Threshold", its id 12.
+        {"dotted-swell.wav", "1/4D Swell, limiter driven 12 dB", "#2e9e44", {"rate=1/4D", "shape=Swell", "12=-12"}},
     };
     return all;
 }
@@ -97,6 +99,11 @@ void requireOwnPlugin(const std::string& pluginPath)
         return Failure(kExitUsage, "the demo is HOLLOW TIDE's, and " + pluginPath + " is " + name +
                                        ": leave out --plugin, or render a file with it");
     };
+    if (namesClapPlugin(pluginPath)) {
+        const ClapLibrary probe(pluginPath);
+        if (clapText(probe.descriptor().id) != kOwnClapId) throw refuse(clapText(probe.descriptor().name));
+        return;
+    }
     if (!namesLv2Plugin(pluginPath)) {
         const PluginLibrary library(pluginPath);
         const EffectHost probe(library, kSampleRate, kBlockSize, TransportSettings{});

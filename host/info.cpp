@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "host/clap_info.h"
+#include "host/clap_library.h"
 #include "host/effect_host.h"
 #include "host/lv2_info.h"
 #include "host/lv2_plugin.h"
@@ -90,6 +92,7 @@ std::string defaultText(const Parameter& parameter)
 void printInfo(const std::string& pluginPath, bool asJson, const std::string& stateFile, std::FILE* out)
 {
     if (namesLv2Plugin(pluginPath)) return printLv2Info(pluginPath, asJson, stateFile, out);
+    if (namesClapPlugin(pluginPath)) return printClapInfo(pluginPath, asJson, stateFile, out);
     PluginLibrary library(pluginPath);
     EffectHost host(library, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
     const std::string stateHeld = stateFile.empty() ? std::string() : loadStateFile(host, stateFile);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/lv2_plugin.h"
+#include "host/preset_list.h"
 #include "host/render.h"
 #include "host/text_table.h"
 
@@ -198,17 +199,9 @@ void printLv2Info(const std::string& reference, bool asJson, const std::string& 
 void printLv2Presets(const std::string& reference, std::FILE* out)
 {
     const Lv2Plugin lv2(reference, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
-    const std::vector<Lv2Preset> presets = lv2.presets();
-    const std::string name = takeText(lilv_plugin_get_name(lv2.plugin()));
-    if (presets.empty()) {
-        std::fprintf(out, "%s has no presets\n", name.c_str());
-        return;
-    }
-    std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", name.c_str());
-    size_t width = 0;
-    for (const Lv2Preset& preset : presets) width = std::max(width, preset.name.size());
-    for (const Lv2Preset& preset : presets)
-        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), preset.name.c_str(), preset.uri.c_str());
+    std::vector<ListedPreset> presets;
+    for (const Lv2Preset& preset : lv2.presets()) presets.push_back({preset.name, preset.uri});
+    printPresetList(takeText(lilv_plugin_get_name(lv2.plugin())), presets, out);
 }
 
 }  // namespace host

@@ -25,6 +25,7 @@
 
 #include "host/effect_check.h"
 #include "host/failure.h"
+#include "host/format_session.h"
 #include "host/lv2_restore.h"
 #include "host/own_plugin.h"
 #include "host/own_state.h"
@@ -778,28 +779,11 @@ void Lv2Plugin::applyPreset(const std::string& wanted)
 PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t blockSize,
                          const TransportSettings& transport)
 {
-    auto lv2 = std::make_shared<Lv2Plugin>(plugin, sampleRate, blockSize, transport);
-    Lv2Plugin& p = *lv2;
-    PluginSession session;
-    session.inputs = p.audioInputs();
-    session.outputs = p.audioOutputs();
-    session.blockSize = p.blockSize();
-    session.parameters = [&p] { return p.parameters(); };
-    session.start = [&p] { p.start(); };
-    session.stop = [&p] { p.stop(); };
-    session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
-    session.latency = [&p] { return p.latency(); };
-    session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
-        return p.set(parameter, text, outOfRange);
-    };
+    PluginSession session = formatSession(std::make_shared<Lv2Plugin>(plugin, sampleRate, blockSize, transport));
     session.setNormalized = [](const Parameter& parameter, const std::string&, OutOfRange) -> std::string {
         throw Failure(kExitUsage, "--set-normalized " + parameter.key() +
                                       ": an LV2 port has no host value; give its plain value with --set");
     };
-    session.loadState = [&p](const std::string& path) { p.loadState(readWholeFile(path), path); };
-    session.saveState = [&p](const std::string&) { return p.saveState(); };
-    session.applyPreset = [&p](const std::string& preset) { p.applyPreset(preset); };
-    session.instance = lv2;
     return session;
 }
 

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     app.require_subcommand(0, 1);
     app.formatter(std::make_shared<host::HelpFormat>());
     app.footer("Exit status: 0 done, 1 a file could not be read or written or the plug-in failed, 2 a bad command "
-               "line, 3 not a usable VST 2.x plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM). "
+               "line, 3 not a usable plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM). "
                "A file is written under a temporary name beside it, .NAME.hollowtide-PID.XXXXXX, and renamed onto it when "
                "complete; one that SIGKILL or a crash left behind is removed by the next run that writes into its folder "
                "once its process no longer runs.");
@@ -76,9 +76,11 @@ int main(int argc, char** argv)
     std::string plugin;
     const std::string pluginHelp =
         "the plug-in: a library's path, or a name searched in VST_PATH alone when it is set, else ~/.vst, "
-        "/usr/lib/vst, /usr/local/lib/vst, and in the LV2 path (LV2_PATH alone when it is set, else ~/.lv2, "
-        "/usr/local/lib/lv2, /usr/lib/lv2); an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside "
-        "this program, then the installed VST 2.x one, then the installed LV2 one)";
+        "/usr/lib/vst, /usr/local/lib/vst, then in CLAP_PATH alone when it is set, else ~/.clap, "
+        "/usr/local/lib/clap, /usr/lib/clap (a CLAP file's name, with or without .clap), and in the LV2 path "
+        "(LV2_PATH alone when it is set, else ~/.lv2, /usr/local/lib/lv2, /usr/lib/lv2); a CLAP file's path "
+        "(X.clap); an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside this program, then the "
+        "installed VST 2.x one, then the installed LV2 one, then the installed CLAP one)";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;

@@ -9,6 +9,7 @@ namespace host {
 
 constexpr int32_t kOwnVstId = vst2::fourCharCode("Lv1T");
 constexpr const char* kOwnLv2Uri = "urn:lorvane:hollowtide";
+constexpr const char* kOwnClapId = "org.lorvane.hollowtide";
 // The LV2 state's one property: the VST 2.x build's chunk, byte for byte.
 constexpr const char* kOwnLv2ChunkKey = "urn:lorvane:hollowtide#chunk";
 

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "host/case_insensitive.h"
+#include "host/clap_library.h"
 #include "host/failure.h"
 #include "host/own_plugin.h"
 #include "host/plugin_scan.h"
+#include "host/search_path.h"
 
 namespace host {
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 // The names HOLLOW TIDE is installed under: its package's, and the build's own.
 const char* const kOwnLibraryNames[] = {"hollowtide.so", HOLLOWTIDE_PLUGIN_NAME};
+constexpr const char* kOwnClapFile = "hollowtide.clap";
 
 // "urn:...", "http://...": an LV2 plug-in's name, never a VST 2.x one's.
 bool looksLikeUri(const std::string& text)
@@ -36,19 +38,6 @@ bool looksLikeUri(const std::string& text)
 }
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
-
-// Every library in the folder and its subfolders, sorted by path.
-std::vector<std::string> librariesIn(const std::string& folder)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
-         !error && entry != end; entry.increment(error)) {
-        if (entry->path().extension() == ".so" && entry->is_regular_file(error)) found.push_back(entry->path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 std::string listed(const std::vector<std::string>& items)
 {
@@ -66,30 +55,13 @@ std::string ownFolder()
     return path.substr(0, path.rfind('/') + 1);
 }
 
-std::string folderList() { return listed(vstFolders()); }
+std::string folderList() { return listed(vstFolders()) + "; CLAP: " + listed(clapFolders()); }
 
 }  // namespace
 
 std::vector<std::string> vstFolders()
 {
-    std::vector<std::string> folders;
-    auto add = [&](const std::string& folder) {
-        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.push_back(folder);
-    };
-    if (const char* path = std::getenv("VST_PATH"); path != nullptr && *path != '\0') {
-        const std::string list = path;
-        for (size_t start = 0; start <= list.size();) {
-            const size_t colon = std::min(list.find(':', start), list.size());
-            add(list.substr(start, colon - start));
-            start = colon + 1;
-        }
-        return folders;
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') add(std::string(home) + "/.vst");
-    add("/usr/lib/vst");
-    add("/usr/local/lib/vst");
-    return folders;
+    return searchFolders("VST_PATH", {".vst"}, {"/usr/lib/vst", "/usr/local/lib/vst"});
 }
 
 std::optional<std::string> findVstPlugin(const std::string& request)
@@ -98,7 +70,7 @@ std::optional<std::string> findVstPlugin(const std::string& request)
     if (fs::is_directory(request, error) || looksLikeUri(request)) return std::nullopt;
     if (request.find('/') != std::string::npos || fs::exists(request, error)) return request;
     std::vector<std::vector<std::string>> folders;
-    for (const std::string& folder : vstFolders()) folders.push_back(librariesIn(folder));
+    for (const std::string& folder : vstFolders()) folders.push_back(filesIn(folder, ".so"));
     for (const std::vector<std::string>& libraries : folders)
         for (const std::string& library : libraries) {
             const fs::path path(library);
@@ -134,7 +106,11 @@ std::string locatePlugin(const std::string& request)
 {
     if (!request.empty()) {
         if (namesLv2Plugin(request)) return request;
+        std::error_code error;
+        if (namesClapPlugin(request) && (request.find('/') != std::string::npos || fs::exists(request, error)))
+            return request;
         if (const std::optional<std::string> found = findVstPlugin(request)) return *found;
+        if (const std::string clap = findClapPlugin(request); !clap.empty()) return clap;
         const std::vector<std::string> uris = findLv2Plugins(request);
         if (uris.size() > 1)
             throw Failure(kExitUsage, "the name '" + request + "' is ambiguous: the LV2 plug-ins " + listed(uris) +
@@ -149,8 +125,11 @@ std::string locatePlugin(const std::string& request)
         for (const char* name : kOwnLibraryNames)
             if (readable(folder + "/" + name)) return folder + "/" + name;
     if (findsLv2Plugin(kOwnLv2Uri)) return kOwnLv2Uri;
-    throw Failure(kExitFailed, "HOLLOW TIDE is neither beside this program nor installed (" + folderList() + "; LV2: " +
-                                   lv2SearchPath() + "); name a plug-in with --plugin");
+    for (const std::string& folder : clapFolders())
+        if (readable(folder + "/" + kOwnClapFile)) return folder + "/" + kOwnClapFile;
+    throw Failure(kExitFailed, "HOLLOW TIDE is neither beside this program nor installed (" + listed(vstFolders()) +
+                                   "; LV2: " + lv2SearchPath() + "; CLAP: " + listed(clapFolders()) +
+                                   "); name a plug-in with --plugin");
 }
 
 }  // namespace host

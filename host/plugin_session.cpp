@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/plugin_session.h"
 
+#include "host/clap_library.h"
+#include "host/clap_plugin.h"
 #include "host/effect_check.h"
 #include "host/effect_host.h"
 #include "host/lv2_plugin.h"
@@ -54,6 +56,7 @@ PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t b
                          const TransportSettings& transport)
 {
     if (namesLv2Plugin(plugin)) return lv2Session(plugin, sampleRate, blockSize, transport);
+    if (namesClapPlugin(plugin)) return clapSession(plugin, sampleRate, blockSize, transport);
     auto owner = std::make_shared<Vst2Plugin>(plugin, sampleRate, blockSize, transport);
     PluginSession session = vst2Session(owner->host);
     session.instance = owner;

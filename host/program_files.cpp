@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "host/clap_info.h"
+#include "host/clap_library.h"
 #include "host/lv2_info.h"
 #include "host/lv2_plugin.h"
 #include "host/program_files.h"
@@ -206,6 +208,7 @@ void applyPreset(const EffectHost& host, const std::string& nameOrFile)
 void printPresets(const std::string& pluginPath, std::FILE* out)
 {
     if (namesLv2Plugin(pluginPath)) return printLv2Presets(pluginPath, out);
+    if (namesClapPlugin(pluginPath)) return printClapPresets(pluginPath, out);
     PluginLibrary library(pluginPath);
     EffectHost host(library, 48000.0, 512, TransportSettings{});
     const std::vector<PresetFile> presets = findPresets(host);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A simulated transport in 4/4: it plays from a start beat at a fixed tempo (or stands
-// still there) and gives the time the way real hosts fill it in.
+// still there) and gives the time the way real hosts fill it in, its positions on a grid of
+// 2^-31 quarter notes that every plug-in format can carry.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,7 @@ string(JOIN " " HOST_CHECK_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
 # examples see Debian's x42-dpl alone.
 set(PLUGIN_FOLDERS "sh ${CMAKE_CURRENT_LIST_DIR}/plugin_folders.sh")
 set(HOST_CHECK_SETTINGS
-  "HOME=${HOST_PROGRAM_HOME}" "LV2_PATH=" "VST_PATH="
+  "HOME=${HOST_PROGRAM_HOME}" "LV2_PATH=" "VST_PATH=" "CLAP_PATH="
   "AUDIO_TOOL=${HOST_CHECK_EMULATOR} $<TARGET_FILE:host_audio_tool>"
   # A plug-in's deliberate crash is the signal itself, not an AddressSanitizer report.
   "ASAN_OPTIONS=handle_segv=0:detect_leaks=0")
@@ -115,12 +115,12 @@ add_custom_target(host_check_programs ALL DEPENDS hollowtide-host host_audio_too
 add_test(NAME ReadmeExamples
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/readme_examples.sh ${PROJECT_SOURCE_DIR}/docs/host.md ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(ReadmeExamples PROPERTIES
-  ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>;NAME_LOOKUPS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
+  ENVIRONMENT "${README_ENVIRONMENT};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};CLAP_FILE=$<TARGET_FILE:hollowtide_clap>;DEBIAN_PLUGINS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>;NAME_LOOKUPS=$<NOT:$<BOOL:${CMAKE_CROSSCOMPILING}>>"
   LABELS plugin_folders)
 
 add_test(NAME HostManualPage COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/manual_page.sh ${HOLLOWTIDE_HOST_MANUAL})
 
 add_test(NAME DefaultPluginOfACopiedHost COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/default_plugin.sh)
 set_tests_properties(DefaultPluginOfACopiedHost PROPERTIES
-  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};LV2_SCANS=${HOST_LV2_SCANS};PLUGIN_FOLDERS=${PLUGIN_FOLDERS}"
+  ENVIRONMENT "HOST=$<TARGET_FILE:hollowtide-host>;EMULATOR=${HOST_CHECK_EMULATOR};LIBRARY=$<TARGET_FILE:hollowtide>;LV2_BUNDLE=${HOLLOWTIDE_LV2_BUNDLE};CLAP_FILE=$<TARGET_FILE:hollowtide_clap>;LV2_SCANS=${HOST_LV2_SCANS};PLUGIN_FOLDERS=${PLUGIN_FOLDERS}"
   LABELS plugin_folders)

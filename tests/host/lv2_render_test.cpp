@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// LV2 plug-ins through the real binary: HOLLOW TIDE's bundle renders the bits of its VST 2.x
-// library under the same settings, presets, transport and --at changes; Debian's x42-dpl comes out
+// LV2 plug-ins through the real binary: HOLLOW TIDE's bundle (and its CLAP file) renders the
+// bits of its VST 2.x library under the same settings, presets, transport and --at changes; Debian's x42-dpl comes out
 // aligned with its input; state files round trip; --set reads ports strictly; info shows
 // ports, ranges, scale points and latency.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/host/case_name.h"
+#include "tests/host/clap_names.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"
 #include "tests/host/tree_under_test.h"
@@ -80,12 +81,12 @@ struct FormatsCase {
 
 void PrintTo(const FormatsCase& c, std::ostream* os) { *os << c.name; }
 
-class Lv2MatchesVst2 : public testing::TestWithParam<FormatsCase> {};
+class FormatsMatchVst2 : public testing::TestWithParam<FormatsCase> {};
 
 // At rates and tempos where a frame is no whole fraction of a quarter note, so that
 // any position the plug-in counted on by itself, or read rounded, would differ from the
 // VST 2.x host's in the last bits.
-TEST_P(Lv2MatchesVst2, BitForBit)
+TEST_P(FormatsMatchVst2, BitForBit)
 {
     const FormatsCase& c = GetParam();
     ScratchFolder folder;
@@ -93,15 +94,22 @@ TEST_P(Lv2MatchesVst2, BitForBit)
     writeAudio(folder.path("in.wav"), input, kFloatWav);
     std::vector<std::string> lv2Options = c.options;
     lv2Options.insert(lv2Options.end(), {"--plugin", lv2Plugin(c.byUri)});
+    // The CLAP file's parameters take their names; the host sends the --at changes to it
+    // as value events and the transport as an event and beside the block.
+    std::vector<std::string> clapOptions = host_testing::withClapNames(c.options);
+    clapOptions.insert(clapOptions.end(), {"--plugin", host_testing::underTest("HOLLOWTIDE_CLAP_LIBRARY")});
     const Audio vst = render(folder, "vst.wav", c.options);
     const Audio lv2 = render(folder, "lv2.wav", lv2Options);
+    const Audio clap = render(folder, "clap.wav", clapOptions);
     ASSERT_EQ(lv2.frames(), c.frames);
+    ASSERT_EQ(clap.frames(), c.frames);
     EXPECT_TRUE(sameBits(lv2.samples, vst.samples));
+    EXPECT_TRUE(sameBits(clap.samples, vst.samples));
     EXPECT_NE(lv2.samples, input.samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Lv2MatchesVst2,
+    Cases, FormatsMatchVst2,
     testing::Values(
         FormatsCase{"StereoFromBeat2WithChanges", 2, 48000, 90000, true,
                     {"--start-beat", "2.5", "--block", "500", "--set", "depth=90", "--set", "rate=1/8", "--at", "3",
@@ -122,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--stopped", "--tempo", "97.7", "--start-beat", "5.3", "--set", "run_stopped=On"}},
         // Thousands of blocks, each position the host's own rather than a sum of steps.
         FormatsCase{"SmallBlocksFromABeatNoFloatHolds", 2, 48000, 30000, false,
-                    {"--block", "7", "--start-beat", "0.3", "--at", "0.5", "depth=55"}}),
+                    {"--block", "7", "--start-beat", "0.3", "--at", "0.5", "depth=55"}},
+        FormatsCase{"SingleFrameBlocksAcrossChanges", 2, 44100, 6000, false,
+                    {"--block", "1", "--tempo", "133.7", "--start-beat", "7.9", "--at", "7.95", "depth=20", "--at",
+                     "7.97", "phase=40"}}),
     host_testing::CaseName());
 
 // The change lands on the first frame at or after its beat whatever the blocks: a render

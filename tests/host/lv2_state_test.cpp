@@ -11,6 +11,7 @@
 
 #include "tests/host/case_name.h"
 #include "tests/host/host_process.h"
+#include "tests/host/renders.h"
 #include "tests/host/scratch.h"
 #include "tests/host/tree_under_test.h"
 
@@ -32,20 +33,8 @@ void writeInput(const ScratchFolder& folder)
     host_testing::writeAudio(folder.path("in.wav"), input, kFloatWav);
 }
 
-// Renders in.wav into name with the options; the audio, or nothing when the host failed.
-std::vector<float> render(const ScratchFolder& folder, const std::string& name, const std::vector<std::string>& options)
-{
-    std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path(name), "--quiet"};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    const HostRun run = runHost(arguments);
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.status == 0 ? host_testing::readAudio(folder.path(name)).samples : std::vector<float>{};
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return !a.empty() && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
+using host_testing::render;
+using host_testing::sameBits;
 
 struct AfterStateCase {
     const char* name;

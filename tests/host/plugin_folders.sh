@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs a command where the system's plug-in folders (/usr/lib/lv2, /usr/local/lib/lv2,
-# /usr/lib/vst, /usr/local/lib/vst) hold only Debian's LV2 core bundles (lv2-dev) and the
+# /usr/lib/vst, /usr/local/lib/vst, /usr/lib/clap, /usr/local/lib/clap) hold only Debian's LV2 core bundles (lv2-dev) and the
 # peers named, whatever else is installed on the machine: in a mount namespace of its own,
 # where each folder is an empty tmpfs with links to those in it. The command takes
 # over this process (exec), so its process id is the one its caller started. Without the
@@ -22,7 +22,7 @@ shift
 # that the empty folders can link to what they keep. (It runs few programs: every host
 # that a test starts passes through here.)
 installed=${TMPDIR:-/tmp}/hollowtide-installed-plugin-folders
-for folder in /usr/lib/lv2 /usr/local/lib/lv2 /usr/lib/vst /usr/local/lib/vst; do
+for folder in /usr/lib/lv2 /usr/local/lib/lv2 /usr/lib/vst /usr/local/lib/vst /usr/lib/clap /usr/local/lib/clap; do
   [ -d "$folder" ] || continue
   [ -d "$installed$folder" ] || mkdir -p "$installed$folder"
   mount --bind "$folder" "$installed$folder"

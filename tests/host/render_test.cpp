@@ -342,7 +342,9 @@ TEST(OtherPluginsAmongThem, NoneHasTheName)
     const HostRun run = runHost({"info", "--plugin", "No Such Plug-in"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("hollowtide-host: no plug-in named 'No Such Plug-in' in ")) << run.err;
-    EXPECT_TRUE(run.err.ends_with("/usr/lib/vst, /usr/local/lib/vst\n")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("/usr/lib/vst, /usr/local/lib/vst; CLAP: " + std::string(getenv("HOME")) +
+                                  "/.clap, /usr/local/lib/clap, /usr/lib/clap\n"))
+        << run.err;
     EXPECT_EQ(run.out, "");
 }
 
