@@ -23,6 +23,8 @@
 #include "host/own_plugin.h"
 #include "host/parameters.h"
 #include "host/plugin_session.h"
+#include "host/vst3_module.h"
+#include "host/vst3_plugin.h"
 
 namespace host {
 
@@ -97,6 +99,11 @@ void requireOwnPlugin(const std::string& pluginPath)
         return Failure(kExitUsage, "the demo is HOLLOW TIDE's, and " + pluginPath + " is " + name +
                                        ": leave out --plugin, or render a file with it");
     };
+    if (namesVst3Bundle(pluginPath)) {
+        const Vst3Plugin probe(pluginPath, kSampleRate, kBlockSize, TransportSettings{});
+        if (!(probe.identity().classId == kOwnVst3ClassId)) throw refuse(probe.identity().name);
+        return;
+    }
     if (!namesLv2Plugin(pluginPath)) {
         const PluginLibrary library(pluginPath);
         const EffectHost probe(library, kSampleRate, kBlockSize, TransportSettings{});

@@ -15,6 +15,8 @@
 #include "host/failure.h"
 #include "host/own_plugin.h"
 #include "host/plugin_scan.h"
+#include "host/vst3_lookup.h"
+#include "host/vst3_module.h"
 
 namespace host {
 
@@ -135,12 +137,14 @@ std::string locatePlugin(const std::string& request)
     if (!request.empty()) {
         if (namesLv2Plugin(request)) return request;
         if (const std::optional<std::string> found = findVstPlugin(request)) return *found;
+        if (const std::optional<std::string> bundle = findVst3Bundle(request)) return *bundle;
         const std::vector<std::string> uris = findLv2Plugins(request);
         if (uris.size() > 1)
             throw Failure(kExitUsage, "the name '" + request + "' is ambiguous: the LV2 plug-ins " + listed(uris) +
                                           " have it; name the URI");
         if (!uris.empty()) return uris.front();
-        throw Failure(kExitFailed, "no plug-in named '" + request + "' in " + folderList());
+        throw Failure(kExitFailed, "no plug-in named '" + request + "' in " + folderList() + "; VST 3: " +
+                                       listed(vst3Folders()) + "; LV2: " + lv2SearchPath());
     }
     const std::string beside = ownFolder();
     for (const char* name : kOwnLibraryNames)
@@ -149,8 +153,12 @@ std::string locatePlugin(const std::string& request)
         for (const char* name : kOwnLibraryNames)
             if (readable(folder + "/" + name)) return folder + "/" + name;
     if (findsLv2Plugin(kOwnLv2Uri)) return kOwnLv2Uri;
+    for (const std::string& folder : vst3Folders()) {
+        const std::string bundle = folder + "/hollowtide.vst3";
+        if (readable(bundle + "/" + vst3ArchitectureFolder() + "/hollowtide.so")) return bundle;
+    }
     throw Failure(kExitFailed, "HOLLOW TIDE is neither beside this program nor installed (" + folderList() + "; LV2: " +
-                                   lv2SearchPath() + "); name a plug-in with --plugin");
+                                   lv2SearchPath() + "; VST 3: " + listed(vst3Folders()) + "); name a plug-in with --plugin");
 }
 
 }  // namespace host

@@ -24,10 +24,11 @@ std::vector<std::string> vstFolders();
 // and for a folder or a URI: those are for the LV2 lookup.
 std::optional<std::string> findVstPlugin(const std::string& request);
 
-// The library for --plugin REQUEST (a VST 2.x plug-in's name first, then an LV2 one's,
-// which must be one plug-in's only), or without one (REQUEST empty) the HOLLOW TIDE built
-// with this program beside it, then the installed VST 2.x library, then the installed LV2
-// plug-in (its URI); throws Failure when there is none.
+// The library for --plugin REQUEST (a VST 2.x plug-in's name first, then a VST 3 bundle's,
+// then an LV2 one's, which must be one plug-in's only), or without one (REQUEST empty) the
+// HOLLOW TIDE built with this program beside it, then the installed VST 2.x library, then
+// the installed LV2 plug-in (its URI), then the installed VST 3 bundle; throws Failure when
+// there is none.
 std::string locatePlugin(const std::string& request);
 
 }  // namespace host

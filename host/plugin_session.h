@@ -46,8 +46,8 @@ struct PluginSession {
     std::shared_ptr<void> instance;
 };
 
-// Loads --plugin's plug-in: an LV2 plug-in when it names a URI or a bundle folder, else
-// a VST 2.x library. Throws LoadError or Failure.
+// Loads --plugin's plug-in: a VST 3 plug-in when it names a .vst3 bundle, an LV2 plug-in
+// when it names a URI or another folder, else a VST 2.x library. Throws LoadError or Failure.
 PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t blockSize,
                          const TransportSettings& transport);
 
