@@ -25,14 +25,17 @@ using host_testing::ScratchFolder;
 
 constexpr const char* kUri = "urn:lorvane:hollowtide";
 
-// A lookup in folders of the test's own: VST_PATH, HOME and LV2_PATH in the scratch folder.
+// A lookup in folders of the test's own: VST_PATH, VST3_PATH, HOME and LV2_PATH in the
+// scratch folder.
 class LookupFolders : public testing::Test {
 protected:
     void SetUp() override
     {
         fs::create_directory(vst);
         fs::create_directory(folder.path("lv2"));
+        fs::create_directory(folder.path("vst3"));
             setenv("VST_PATH", vst.c_str(), 1);
+        setenv("VST3_PATH", folder.path("vst3").c_str(), 1);
         setenv("HOME", folder.path("home").c_str(), 1);
         setenv("LV2_PATH", folder.path("lv2").c_str(), 1);
     }
@@ -151,6 +154,11 @@ TEST_F(LookupFolders, ASetSearchPathIsSearchedAlone)
         fs::create_directories(folder.path("home/.lv2"));
         fs::copy(host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"), folder.path("home/.lv2/hollowtide.lv2"));
         cases.push_back({"LV2_PATH", kUri, "HOLLOW TIDE by Lorvane"});
+        // The bundles are found by listing the folders, which a 32-bit guest cannot do here.
+        fs::create_directories(folder.path("home/.vst3"));
+        fs::copy(host_testing::underTest("HOLLOWTIDE_VST3_FIXTURES") + "/gain.vst3", folder.path("home/.vst3/gain.vst3"),
+                 fs::copy_options::recursive);
+        cases.push_back({"VST3_PATH", "GAIN", "Fixture Gain by Test Fixtures"});
     }
     for (const Case& c : cases) {
         const HostRun hidden = runHost({"info", "--plugin", c.plugin});
