@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
+// hollowtide-host: loads a VST 2.x, VST 3 or LV2 effect as a host does, shows what it is and renders
 // audio files through it.
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -46,14 +46,14 @@ int fail(int status, std::string message)
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Loads a VST 2.x effect as a host does: shows what it is, renders audio files through it, "
+    CLI::App app{"Loads a VST 2.x, VST 3 or LV2 effect as a host does: shows what it is, renders audio files through it, "
                  "and plays the HOLLOW TIDE demo."};
     app.name("hollowtide-host");
     app.set_version_flag("--version", "hollowtide-host " HOLLOWTIDE_VERSION);
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
     app.footer("Exit status: 0 done, 1 a file could not be read or written or the plug-in failed, 2 a bad command "
-               "line, 3 not a usable VST 2.x plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM). "
+               "line, 3 not a usable plug-in for this processor, 128 + N ended by signal N (130 INT, 143 TERM). "
                "A file is written under a temporary name beside it, .NAME.hollowtide-PID.XXXXXX, and renamed onto it when "
                "complete; one that SIGKILL or a crash left behind is removed by the next run that writes into its folder "
                "once its process no longer runs.");
@@ -61,9 +61,11 @@ int main(int argc, char** argv)
     std::string plugin;
     const std::string pluginHelp =
         "the plug-in: a library's path, or a name searched in VST_PATH alone when it is set, else ~/.vst, "
-        "/usr/lib/vst, /usr/local/lib/vst, and in the LV2 path (LV2_PATH alone when it is set, else ~/.lv2, "
-        "/usr/local/lib/lv2, /usr/lib/lv2); an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside "
-        "this program, then the installed VST 2.x one, then the installed LV2 one)";
+        "/usr/lib/vst, /usr/local/lib/vst, then as a VST 3 bundle NAME.vst3 in VST3_PATH alone when it is set, else "
+        "~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3, and in the LV2 path (LV2_PATH alone when it is set, else ~/.lv2, "
+        "/usr/local/lib/lv2, /usr/lib/lv2); a VST 3 bundle's folder (X.vst3, its Contents/ARCH-linux/X.so for this "
+        "processor); an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside this program, then the "
+        "installed VST 2.x one, then the installed LV2 one, then the installed VST 3 one)";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;
@@ -109,7 +111,7 @@ int main(int argc, char** argv)
         ->allow_extra_args(false);
     render->add_option("--set-normalized", options.normalizedSettings,
                        "set a parameter's host value, 0 to 1, by index, id or name: works with every VST 2.x "
-                       "plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state and --preset)")
+                       "and VST 3 plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state and --preset)")
         ->allow_extra_args(false);
     render->add_flag("--clamp", options.clamp, "take a value outside a parameter's range as the nearest end, with a warning");
     render->add_option("--preset", options.preset,
@@ -121,7 +123,7 @@ int main(int argc, char** argv)
                        "loads its LV2 state (FILE ending in .ttl), its LV2 build its .fxp files");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
-                       "else the state chunk");
+                       "else the state chunk; a VST 3 plug-in's component and controller state in one file");
     render->add_option("--format", options.format,
                        "output container: wav, flac, ogg, opus, aiff, w64, caf, au, mp3 (default: OUT's extension, "
                        "else IN's); opus takes IN at 8000, 12000, 16000, 24000 or 48000 Hz alone (exit status 2)");

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Runs every example of the README's hollowtide-host section, in order, in one fresh
 # folder that holds a short stereo song.wav, a mono voice.wav, and HOLLOW TIDE installed
-# in VST_PATH and, from LV2_BUNDLE, in ~/.lv2 (HOME is that folder too). An example is an indented line
+# in VST_PATH and, from LV2_BUNDLE and VST3_BUNDLE, in ~/.lv2 and ~/.vst3 (HOME is that
+# folder too). An example is an indented line
 #     $ hollowtide-host ARGS
 # (a shell command line: quotes, pipes and redirections work). The indented lines after
 # it that begin with "hollowtide-host: " are what it must print on standard error, and no
@@ -26,6 +27,7 @@ printf '#!/bin/sh\nexec %s "$@"\n' "$HOST_RUN" >bin/hollowtide-host
 chmod +x bin/hollowtide-host
 cp "$LIBRARY" vst/hollowtide.so
 mkdir .lv2 && cp -r "$LV2_BUNDLE" .lv2/ || exit 1
+mkdir .vst3 && cp -r "$VST3_BUNDLE" .vst3/ || exit 1
 $AUDIO_TOOL write song.wav 48000 2 || exit 1
 $AUDIO_TOOL write voice.wav 24000 1 || exit 1
 
