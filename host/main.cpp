@@ -106,7 +106,8 @@ int main(int argc, char** argv)
         ->allow_extra_args(false);
     render->add_option("--at", options.changes,
                        "set a parameter at a musical position: BEAT (quarter notes from the song's start, as "
-                       "--start-beat) and ID=TEXT, e.g. --at 16 depth=100 (repeatable; the block is split there)")
+                       "--start-beat) and ID=TEXT, e.g. --at 16 depth=100 (repeatable; the block is split there, or a VST 3 "
+                       "plug-in gets the change at its frame in the block's parameter queue)")
         ->type_name("BEAT ID=TEXT")
         ->allow_extra_args(false);
     render->add_option("--set-normalized", options.normalizedSettings,

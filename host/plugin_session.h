@@ -29,6 +29,10 @@ struct PluginSession {
     // One block of at most blockSize frames; the transport then moves on by it. Empty
     // when the plug-in cannot process audio.
     std::function<void(float** inputs, float** outputs, int32_t frames)> process;
+    // Where the format takes changes inside a block: the frame of the next block at which
+    // the changes set from now on apply (0 after each block). Empty: the block is split at
+    // each change.
+    std::function<void(int32_t frame)> changesAt;
     // Frames, as the plug-in reports them now (some settle only after the first block).
     std::function<int32_t()> latency;
     // Sets a parameter from the command line's text (read strictly, see value_reading.h) or

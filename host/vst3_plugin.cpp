@@ -311,6 +311,7 @@ void Vst3Plugin::process(float** inputs, float** outputs, int32_t frames)
     data.processContext = &context;
     processor->process(data);
     pending.queues.clear();
+    changeFrame = 0;
     // What the processor changed (meters, its own automation) reaches the controller, as
     // hosts carry it.
     for (Vst3ValueQueue& queue : produced.queues)
@@ -323,7 +324,7 @@ void Vst3Plugin::process(float** inputs, float** outputs, int32_t frames)
 void Vst3Plugin::change(size_t parameter, double normalized)
 {
     const ParamID id = parameterDetails[parameter].id;
-    pending.add(id, 0, normalized);
+    pending.add(id, changeFrame, normalized);
     controller->setParamNormalized(id, normalized);
 }
 
@@ -490,6 +491,7 @@ PluginSession vst3Session(const std::string& bundle, double sampleRate, int32_t 
     session.start = [&p] { p.start(); };
     session.stop = [&p] { p.stop(); };
     session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
+    session.changesAt = [&p](int32_t frame) { p.changesAt(frame); };
     session.latency = [&p] { return p.latency(); };
     session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
         return p.set(parameter, text, outOfRange);

@@ -77,6 +77,8 @@ public:
     void loadState(const std::string& path);
     std::vector<char> saveState();
     void applyPreset(const std::string& preset);
+    // The frame of the next block at which the changes set from now on apply.
+    void changesAt(int32_t frame) { changeFrame = frame; }
 
 private:
     void makeInstance();
@@ -114,6 +116,7 @@ private:
     Transport transport;
     int64_t framesProcessed = 0;
     Vst3ParameterChanges produced;
+    int32_t changeFrame = 0;
 };
 
 PluginSession vst3Session(const std::string& bundle, double sampleRate, int32_t blockSize,
