@@ -44,7 +44,7 @@ struct Setting {
     std::string file;
     std::string label;
     std::string colour;
-    std::vector<std::string> texts;  // ID=TEXT
+    std::vector<std::string> texts;  // NAME=TEXT, by the names that every format gives them
 };
 
 const std::vector<Setting>& settings()
@@ -53,7 +53,7 @@ const std::vector<Setting>& settings()
         {"default.wav", "defaults: 1/4 Classic, depth 75 %", "#1f5fbf", {}},
         {"eighth-hard.wav", "1/8 Hard, depth 100 %", "#d9541e", {"rate=1/8", "shape=Hard", "depth=100"}},
         {"dotted-swell.wav", "1/4D Swell, limiter driven 12 dB", "#2e9e44",
-         {"rate=1/4D", "shape=Swell", "threshold=-12"}},
+         {"rate=1/4D", "shape=Swell", "W1 Threshold=-12"}},
     };
     return all;
 }

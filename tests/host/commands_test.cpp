@@ -109,12 +109,15 @@ TEST(Demo, WritesTheLoopThreeRendersAndAPicture)
 }
 
 // The LV2 build renders the demo to the same bits, named by its bundle or, where lilv
-// scans LV2_PATH, by its URI.
-TEST(Demo, ThroughTheLv2BuildWritesTheSameFiles)
+// scans LV2_PATH, by its URI, and so does the VST 3 build.
+TEST(Demo, ThroughTheLv2AndVst3BuildsWritesTheSameFiles)
 {
     host_testing::ScratchFolder folder;
     const std::string bundle = host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE");
-    std::vector<std::vector<std::string>> runs = {{"demo", folder.path("vst")}, {"demo", folder.path("bundle"), "--plugin", bundle}};
+    std::vector<std::vector<std::string>> runs = {
+        {"demo", folder.path("vst")},
+        {"demo", folder.path("bundle"), "--plugin", bundle},
+        {"demo", folder.path("vst3"), "--plugin", host_testing::underTest("HOLLOWTIDE_VST3_BUNDLE")}};
     if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1") {
         setenv("LV2_PATH", bundle.substr(0, bundle.rfind('/')).c_str(), 1);
         runs.push_back({"demo", folder.path("uri"), "--plugin", "urn:lorvane:hollowtide"});

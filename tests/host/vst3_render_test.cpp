@@ -280,6 +280,10 @@ TEST(Vst3Refusal, UnusableBundlesAreRefusedWithStatus3)
          bundleWith("no_entry", architectureFolder(), host_testing::underTest("NO_ENTRY_LIBRARY")),
          "is not a VST 3 plug-in's library: it has no ModuleEntry"},
     };
+    const HostRun demo = runHost({"demo", folder.path("demo"), "--plugin", fixture("gain")});
+    EXPECT_EQ(demo.status, 2);
+    EXPECT_EQ(demo.err, "hollowtide-host: the demo is HOLLOW TIDE's, and " + fixture("gain") +
+                            " is Fixture Gain: leave out --plugin, or render a file with it\n");
     for (const auto& c : cases) {
         for (const std::vector<std::string>& command :
              {std::vector<std::string>{"info", "--plugin", c.bundle},
