@@ -33,7 +33,7 @@ std::string rangeText(const Parameter& parameter, const Vst3ParameterDetails& de
 {
     if (parameter.kind == "bool") return "Off On";
     if (details.flags & vst3::ParameterInfo::kIsProgramChange)
-        return std::to_string(details.stepCount + 1) + " presets (info --presets)";
+        return std::to_string(details.stepCount + 1) + (details.stepCount == 0 ? " preset" : " presets") + " (info --presets)";
     if (!parameter.choices.empty()) {
         std::string text;
         for (const std::string& choice : parameter.choices) text += (text.empty() ? "" : " ") + choice;

@@ -43,6 +43,9 @@ std::string fieldText(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
+// The program-change parameter's value for program k, as hosts normalize it.
+double programValue(int32_t k, int32_t stepCount) { return stepCount > 0 ? static_cast<double>(k) / stepCount : 0.0; }
+
 bool sameObject(FUnknown* a, FUnknown* b)
 {
     FUnknown* first = ask<FUnknown>(a, kFUnknownIid);
@@ -416,7 +419,7 @@ std::vector<char> Vst3Plugin::saveState()
 int64_t Vst3Plugin::programParameter() const
 {
     for (size_t k = 0; k < parameterDetails.size(); ++k)
-        if ((parameterDetails[k].flags & ParameterInfo::kIsProgramChange) && parameterDetails[k].stepCount > 0)
+        if ((parameterDetails[k].flags & ParameterInfo::kIsProgramChange) && parameterDetails[k].stepCount >= 0)
             return static_cast<int64_t>(k);
     return -1;
 }
@@ -445,7 +448,7 @@ std::vector<std::string> Vst3Plugin::presets() const
     if (names.empty()) {
         for (int32_t k = 0; k < count; ++k) {
             String128 name = {};
-            controller->getParamStringByValue(details.id, static_cast<double>(k) / details.stepCount, name);
+            controller->getParamStringByValue(details.id, programValue(k, details.stepCount), name);
             names.push_back(utf8Of(name, 128));
         }
     }
@@ -463,7 +466,7 @@ void Vst3Plugin::applyPreset(const std::string& wanted)
         const auto program = static_cast<size_t>(programParameter());
         std::vector<double> before(parameterDetails.size());
         for (size_t p = 0; p < before.size(); ++p) before[p] = normalized(p);
-        change(program, static_cast<double>(k) / parameterDetails[program].stepCount);
+        change(program, programValue(static_cast<int32_t>(k), parameterDetails[program].stepCount));
         // A controller that applies the program to its own values alone leaves it to the
         // host to hand them to the processor. All of it goes with the next block that has
         // frames: some plug-ins take no changes in a block without.

@@ -3,7 +3,8 @@
 // 2.x library under the same settings, presets, transport and --at changes, and its state
 // moves between the formats; a gain of the tests' own, in two classes, shows the host with
 // another plug-in (changes at their frame, a program that only its controller applies,
-// component and controller state); bundles that cannot be used are refused, status 3.
+// component and controller state), and Debian's ZaMaximX2 comes out aligned with its input;
+// bundles that cannot be used are refused, status 3.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -297,6 +298,31 @@ TEST(Vst3Refusal, UnusableBundlesAreRefusedWithStatus3)
             EXPECT_FALSE(fs::exists(folder.path("out.wav"))) << c.name;
         }
     }
+}
+
+// A look-ahead limiter of Debian's zam-plugins, in two classes: found by its bundle's name,
+// its latency cut from the start, so that a signal below its threshold comes out as it went in.
+TEST(ZaMaximX2, RendersAlignedWithItsLatencyCompensated)
+{
+    if (host_testing::hostIsEmulated()) GTEST_SKIP() << "zam-plugins is installed for the build machine only";
+    const std::string bundle = "/usr/lib/vst3/ZaMaximX2.vst3";
+    const host_testing::InstalledPeers peers({bundle});
+    ScratchFolder folder;
+    Audio input = signalAudio(2, 48000, 20000);
+    for (float& sample : input.samples) sample *= 0.25f;
+    writeAudio(folder.path("in.wav"), input, kFloatWav);
+    const Audio out = renderIn(folder, "out.wav", {"--plugin", "zamaximx2", "--preset", "Zero"});
+    ASSERT_EQ(out.samples.size(), input.samples.size());
+    float farthest = 0.0f;
+    for (size_t k = 0; k < input.samples.size(); ++k) farthest = std::max(farthest, std::fabs(out.samples[k] - input.samples[k]));
+    EXPECT_LT(farthest, 1e-3f);
+
+    const HostRun info = runHost({"info", "--json", "--plugin", bundle});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const nlohmann::json json = nlohmann::json::parse(info.out);
+    EXPECT_GT(json["latency"].get<int>(), 0);
+    EXPECT_EQ(json["separateController"], true);
+    EXPECT_EQ(json["presets"], nlohmann::json({"Zero"}));
 }
 
 }  // namespace
