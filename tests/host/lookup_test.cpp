@@ -196,4 +196,33 @@ TEST_F(LookupFolders, TwoLv2PluginsOfOneNameAreAmbiguous)
     EXPECT_EQ(run.out, "");
 }
 
+// Two bundles of one name in a folder leave the choice to the user; an earlier folder's
+// bundle hides a later one's. (Found by listing the folders, which a 32-bit guest cannot do
+// here.)
+TEST_F(LookupFolders, Vst3BundlesOfOneNameInAFolderAreAmbiguous)
+{
+    if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") != "1") GTEST_SKIP() << "this guest cannot list the folders";
+    const std::string gain = host_testing::underTest("HOLLOWTIDE_VST3_FIXTURES") + "/gain.vst3";
+    const std::string first = folder.path("vst3/gain.vst3");
+    const std::string second = folder.path("vst3/sub/Gain.vst3");
+    fs::create_directories(folder.path("vst3/sub"));
+    fs::create_directories(folder.path("later"));
+    fs::copy(gain, first, fs::copy_options::recursive);
+    fs::copy(gain, folder.path("later/gain.vst3"), fs::copy_options::recursive);
+    const HostRun alone = runHost({"info", "--plugin", "gain"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_TRUE(alone.out.starts_with("Fixture Gain by Test Fixtures (" + first + ")\n")) << alone.out;
+    fs::copy(gain, second, fs::copy_options::recursive);
+    const HostRun ambiguous = runHost({"info", "--plugin", "gain.vst3"});
+    EXPECT_EQ(ambiguous.status, 2);
+    EXPECT_EQ(ambiguous.err, "hollowtide-host: the name 'gain.vst3' is ambiguous: the VST 3 bundles " + first + ", " +
+                                 second + " have it; name the bundle's path\n");
+    EXPECT_EQ(ambiguous.out, "");
+    setenv("VST3_PATH", (folder.path("later") + ":" + folder.path("vst3")).c_str(), 1);
+    const HostRun earlier = runHost({"info", "--plugin", "GAIN"});
+    EXPECT_EQ(earlier.status, 0) << earlier.err;
+    EXPECT_TRUE(earlier.out.starts_with("Fixture Gain by Test Fixtures (" + folder.path("later/gain.vst3") + ")\n"))
+        << earlier.out;
+}
+
 }  // namespace
