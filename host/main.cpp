@@ -124,7 +124,8 @@ int main(int argc, char** argv)
                        "loads its LV2 state (FILE ending in .ttl), its LV2 build its .fxp files");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
-                       "else the state chunk; a VST 3 plug-in's component and controller state in one file");
+                       "else the state chunk; a VST 3 plug-in's component and controller state in one file (HOLLOW "
+                       "TIDE's VST 3 build also writes .fxp)");
     render->add_option("--format", options.format,
                        "output container: wav, flac, ogg, opus, aiff, w64, caf, au, mp3 (default: OUT's extension, "
                        "else IN's); opus takes IN at 8000, 12000, 16000, 24000 or 48000 Hz alone (exit status 2)");

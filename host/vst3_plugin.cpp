@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "host/case_insensitive.h"
@@ -16,6 +18,7 @@
 #include "host/render.h"
 #include "host/value_reading.h"
 #include "host/vst3_state_file.h"
+#include "vst2/program_file/program_file.h"
 #include "vst3/text.h"
 
 namespace host {
@@ -390,7 +393,7 @@ void Vst3Plugin::loadState(const std::string& path)
     const std::vector<char> bytes = readWholeFile(path);
     const bool own = classIdentity.classId == kOwnVst3ClassId;
     // HOLLOW TIDE's program files and LV2 states hold its component state.
-    if (own && (namesProgramFile(path) || namesLv2StateFile(path))) {
+    if (own && !isVst3StateFile(bytes) && (namesProgramFile(path) || namesLv2StateFile(path))) {
         const std::vector<char> chunk =
             namesProgramFile(path) ? ownChunkOfProgramFile(bytes, path) : ownChunkOfLv2State(bytes, path);
         return restoreComponent(std::vector<uint8_t>(chunk.begin(), chunk.end()), {}, path);
@@ -402,13 +405,35 @@ void Vst3Plugin::loadState(const std::string& path)
     restoreComponent(state.component, state.controller, path);
 }
 
-std::vector<char> Vst3Plugin::saveState()
+// HOLLOW TIDE's component state in a program file, as its VST 2.x build writes one: its
+// version number is major * 1000 + minor * 100 + micro * 10, as the class's version text
+// gives it; its parameters are those that neither report nor choose a program.
+std::vector<char> Vst3Plugin::ownProgramFile(const std::vector<uint8_t>& chunk, const std::string& path) const
+{
+    vst2::ProgramFile program;
+    program.kind = vst2::ProgramFile::Kind::Chunk;
+    program.pluginId = kOwnVstId;
+    int major = 0, minor = 0, micro = 0;
+    if (std::sscanf(classIdentity.version.c_str(), "%d.%d.%d", &major, &minor, &micro) == 3)
+        program.pluginVersion = major * 1000 + minor * 100 + micro * 10;
+    program.parameterCount = static_cast<int32_t>(std::count_if(
+        parameterDetails.begin(), parameterDetails.end(), [](const Vst3ParameterDetails& details) {
+            return (details.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsProgramChange)) == 0;
+        }));
+    program.name = std::filesystem::path(path).stem().string();
+    program.chunk = chunk;
+    const std::vector<uint8_t> bytes = vst2::writeProgramFile(program);
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+std::vector<char> Vst3Plugin::saveState(const std::string& path)
 {
     Vst3State state;
     state.classId = classIdentity.classId;
     Vst3ByteStream componentStream;
     if (component->getState(&componentStream) != kResultOk) return {};
     state.component = std::move(componentStream.bytes);
+    if (classIdentity.classId == kOwnVst3ClassId && namesProgramFile(path)) return ownProgramFile(state.component, path);
     if (classIdentity.separateController) {
         Vst3ByteStream controllerStream;
         if (controller->getState(&controllerStream) == kResultOk) state.controller = std::move(controllerStream.bytes);
@@ -503,7 +528,7 @@ PluginSession vst3Session(const std::string& bundle, double sampleRate, int32_t 
         return p.setNormalized(parameter, text, outOfRange);
     };
     session.loadState = [&p](const std::string& path) { p.loadState(path); };
-    session.saveState = [&p](const std::string&) { return p.saveState(); };
+    session.saveState = [&p](const std::string& path) { return p.saveState(path); };
     session.applyPreset = [&p](const std::string& preset) { p.applyPreset(preset); };
     session.instance = vst3;
     return session;

@@ -75,7 +75,9 @@ public:
     std::string set(const Parameter& parameter, const std::string& text, OutOfRange outOfRange);
     std::string setNormalized(const Parameter& parameter, const std::string& text, OutOfRange outOfRange);
     void loadState(const std::string& path);
-    std::vector<char> saveState();
+    // The state as a file of that name holds it: HOLLOW TIDE's as a program file for a name
+    // ending in .fxp, else the component's and the controller's (vst3_state_file.h).
+    std::vector<char> saveState(const std::string& path);
     void applyPreset(const std::string& preset);
     // The frame of the next block at which the changes set from now on apply.
     void changesAt(int32_t frame) { changeFrame = frame; }
@@ -89,6 +91,7 @@ private:
     void change(size_t parameter, double normalized);
     void restoreComponent(const std::vector<uint8_t>& component, const std::vector<uint8_t>& controllerState,
                           const std::string& what);
+    std::vector<char> ownProgramFile(const std::vector<uint8_t>& chunk, const std::string& path) const;
     void release();
 
     Vst3Module module;

@@ -73,9 +73,14 @@ std::vector<char> vst3StateFileBytes(const Vst3State& state)
     return bytes;
 }
 
+bool isVst3StateFile(const std::vector<char>& bytes)
+{
+    return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
 Vst3State readVst3StateFile(const std::vector<char>& bytes, const std::string& path)
 {
-    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    if (!isVst3StateFile(bytes))
         throw Failure(kExitFailed, path + " is not a VST 3 state file of hollowtide-host (it does not begin with VST3STAT)");
     Reader reader(bytes, path);
     reader.at = sizeof kMagic;

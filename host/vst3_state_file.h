@@ -24,6 +24,9 @@ struct Vst3State {
 
 std::vector<char> vst3StateFileBytes(const Vst3State& state);
 
+// Whether the bytes begin as such a file does.
+bool isVst3StateFile(const std::vector<char>& bytes);
+
 // Throws Failure (status 1) naming the file when the bytes are no such file, or are
 // truncated or longer than their lengths say.
 Vst3State readVst3StateFile(const std::vector<char>& bytes, const std::string& path);

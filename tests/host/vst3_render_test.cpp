@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"OneFrameBlocks", 2, 48000, 6000, {"--block", "1", "--start-beat", "0.7", "--at", "0.75", "Depth=20"}}),
     host_testing::CaseName());
 
-// A state saved by either build gives the other the same sound; the VST 3 build also
-// reads the LV2 build's state.
+// A state saved by either build gives the other the same sound (the VST 3 build's program
+// file too); the VST 3 build also reads the LV2 build's state.
 TEST(Vst3State, MovesBetweenTheFormats)
 {
     ScratchFolder folder;
@@ -116,7 +116,10 @@ TEST(Vst3State, MovesBetweenTheFormats)
              with(settings, {"--plugin", host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"), "--save-state",
                              folder.path("s.ttl")}));
     EXPECT_TRUE(sameBits(saved.samples, expected.samples));
-    for (const char* state : {"s.vst3state", "s.fxp", "s.ttl"}) {
+    renderIn(folder, "vst3_program.wav", with(settings, {"--plugin", ownBundle(), "--save-state", folder.path("v3.fxp")}));
+    EXPECT_TRUE(sameBits(renderIn(folder, "vst2_from_vst3.wav", {"--state", folder.path("v3.fxp")}).samples,
+                         expected.samples));
+    for (const char* state : {"s.vst3state", "s.fxp", "s.ttl", "v3.fxp"}) {
         const Audio loaded = renderIn(folder, std::string("from_") + state + ".wav",
                                       {"--plugin", ownBundle(), "--state", folder.path(state)});
         EXPECT_TRUE(sameBits(loaded.samples, expected.samples)) << state;
