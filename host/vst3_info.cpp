@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/vst3_info.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <vector>
 
