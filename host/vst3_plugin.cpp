@@ -31,6 +31,8 @@ constexpr const char* kAudioModuleClass = "Audio Module Class";
 // Choices are listed by their texts up to this many steps; beyond, the parameter is read as
 // a number through the plug-in's own text rule.
 constexpr int32_t kMostListedSteps = 1024;
+// Far more audio buses than any effect has; a larger count is a broken plug-in.
+constexpr int32_t kMostBuses = 256;
 
 template <typename Interface>
 Interface* ask(FUnknown* object, const Iid& iid)
@@ -161,36 +163,43 @@ void Vst3Plugin::makeInstance()
         requirements = needs->getProcessContextRequirements();
         needs->release();
     }
+    // A component that saves nothing gives its controller nothing to read.
     if (classIdentity.separateController) {
         Vst3ByteStream state;
-        if (component->getState(&state) == kResultOk) {
+        if (component->getState(&state) == kResultOk && !state.bytes.empty()) {
             state.position = 0;
             controller->setComponentState(&state);
         }
     }
 }
 
-// The first main audio bus of each direction, active, at the arrangement the plug-in has
-// for it; the others stay inactive and get no buffers.
+// The first audio bus of each direction, active, at the arrangement the plug-in has for
+// it; the others (side chains) stay inactive, and every block lists them without channels,
+// as hosts pass every bus.
 void Vst3Plugin::setUpBuses()
 {
     const std::string& bundle = module.bundle();
-    SpeakerArrangement arrangements[2] = {0, 0};
+    std::vector<SpeakerArrangement> arrangements[2];
     int32_t* channels[2] = {&inputChannels, &outputChannels};
     for (BusDirection direction : {kInput, kOutput}) {
-        if (component->getBusCount(kAudio, direction) < 1) continue;
+        const int32_t count = component->getBusCount(kAudio, direction);
+        if (count < 0 || count > kMostBuses)
+            throw LoadError(bundle + " is not a usable VST 3 plug-in: it reports " + std::to_string(count) + " audio " +
+                            (direction == kInput ? "input" : "output") + " buses");
+        arrangements[direction].assign(static_cast<size_t>(count), 0);
+        buses[direction].assign(static_cast<size_t>(count), AudioBusBuffers{});
+        for (int32_t k = 0; k < count; ++k) processor->getBusArrangement(direction, k, arrangements[direction][static_cast<size_t>(k)]);
         BusInfo bus = {};
-        if (component->getBusInfo(kAudio, direction, 0, bus) != kResultOk) continue;
+        if (count == 0 || component->getBusInfo(kAudio, direction, 0, bus) != kResultOk) continue;
         if (bus.channelCount < 0 || bus.channelCount > kMostChannels)
             throw LoadError(bundle + " is not a usable VST 3 plug-in: its main " +
                             (direction == kInput ? "input" : "output") + " bus has " + std::to_string(bus.channelCount) +
                             " channels");
         *channels[direction] = bus.channelCount;
-        processor->getBusArrangement(direction, 0, arrangements[direction]);
     }
-    if (inputChannels > 0 || outputChannels > 0)
-        processor->setBusArrangements(&arrangements[0], inputChannels > 0 ? 1 : 0, &arrangements[1],
-                                      outputChannels > 0 ? 1 : 0);
+    if (!buses[kInput].empty() || !buses[kOutput].empty())
+        processor->setBusArrangements(arrangements[kInput].data(), static_cast<int32_t>(arrangements[kInput].size()),
+                                      arrangements[kOutput].data(), static_cast<int32_t>(arrangements[kOutput].size()));
     if (processor->canProcessSampleSize(kSample32) != kResultTrue)
         throw LoadError(bundle + " is not a usable VST 3 plug-in: it cannot process 32-bit samples");
     ProcessSetup setup{kRealtime, kSample32, maxBlock, rate};
@@ -299,19 +308,24 @@ void Vst3Plugin::process(float** inputs, float** outputs, int32_t frames)
     context.timeSigNumerator = time.timeSigNumerator;
     context.timeSigDenominator = time.timeSigDenominator;
 
-    AudioBusBuffers in = {}, out = {};
-    in.numChannels = inputChannels;
-    in.channelBuffers32 = inputs;
-    out.numChannels = outputChannels;
-    out.channelBuffers32 = outputs;
+    std::vector<AudioBusBuffers>& in = buses[kInput];
+    std::vector<AudioBusBuffers>& out = buses[kOutput];
+    if (!in.empty()) {
+        in[0].numChannels = inputChannels;
+        in[0].channelBuffers32 = inputs;
+    }
+    if (!out.empty()) {
+        out[0].numChannels = outputChannels;
+        out[0].channelBuffers32 = outputs;
+    }
     ProcessData data = {};
     data.processMode = kRealtime;
     data.symbolicSampleSize = kSample32;
     data.numSamples = frames;
-    data.numInputs = inputChannels > 0 ? 1 : 0;
-    data.numOutputs = outputChannels > 0 ? 1 : 0;
-    data.inputs = &in;
-    data.outputs = &out;
+    data.numInputs = static_cast<int32_t>(in.size());
+    data.numOutputs = static_cast<int32_t>(out.size());
+    data.inputs = in.empty() ? nullptr : in.data();
+    data.outputs = out.empty() ? nullptr : out.data();
     data.inputParameterChanges = &pending;
     data.outputParameterChanges = &produced;
     data.processContext = &context;

@@ -113,6 +113,7 @@ private:
     int32_t maxBlock;
     int32_t inputChannels = 0;
     int32_t outputChannels = 0;
+    std::vector<vst3::AudioBusBuffers> buses[2];  // by direction, every audio bus, the first one's channels the host's
     std::vector<Parameter> hostParameters;
     std::vector<Vst3ParameterDetails> parameterDetails;
 
