@@ -58,7 +58,12 @@ void renderAligned(PluginSession& plugin, int channels, int64_t frames, const Fr
             for (size_t frame = 0; frame < blockFrames; ++frame)
                 inputs[pin][frame] = interleavedIn[frame * width + source];
         }
-        // The block in spans, split at the frames where changes apply.
+        // A format that takes changes inside a block gets them at their frames; for the
+        // others the block goes in spans, split at the frames where changes apply.
+        for (; plugin.changesAt && nextChange != changes.end() && nextChange->frame < processed + block; ++nextChange) {
+            plugin.changesAt(static_cast<int32_t>(std::max<int64_t>(nextChange->frame - processed, 0)));
+            nextChange->apply();
+        }
         for (int32_t done = 0; done < block;) {
             while (nextChange != changes.end() && nextChange->frame <= processed + done) (nextChange++)->apply();
             const int64_t untilChange = nextChange != changes.end() ? nextChange->frame - processed : block;

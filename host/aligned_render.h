@@ -26,7 +26,8 @@ struct TimedChange {
 
 // Renders frames frames of a mono or stereo signal. A mono signal feeds both inputs of a
 // stereo effect and comes back as the mean of its two outputs. Changes, sorted by frame,
-// are applied at their frames. Throws Failure when the effect's pins cannot carry the
+// are applied at their frames: inside the block where the plug-in takes them so
+// (changesAt), else by splitting it there. Throws Failure when the effect's pins cannot carry the
 // signal, or when a signal ends the work (see interruption.h).
 void renderAligned(PluginSession& plugin, int channels, int64_t frames, const FrameReader& read,
                    const FrameWriter& write, const std::function<void(int64_t done)>& progress,

@@ -24,6 +24,8 @@
 #include "host/own_plugin.h"
 #include "host/parameters.h"
 #include "host/plugin_session.h"
+#include "host/vst3_module.h"
+#include "host/vst3_plugin.h"
 
 namespace host {
 
@@ -43,7 +45,7 @@ struct Setting {
     std::string file;
     std::string label;
     std::string colour;
-    std::vector<std::string> texts;  // ID=TEXT
+    std::vector<std::string> texts;  // NAME=TEXT, by the names that every format gives them
 };
 
 const std::vector<Setting>& settings()
@@ -51,8 +53,8 @@ const std::vector<Setting>& settings()
     static const std::vector<Setting> all = {
         {"default.wav", "defaults: 1/4 Classic, depth 75 %", "#1f5fbf", {}},
         {"eighth-hard.wav", "1/8 Hard, depth 100 %", "#d9541e", {"rate=1/8", "shape=Hard", "depth=100"}},
-        // The threshold by the index that every build gives it: the CLAP build's name for it is
-        // "W1 Threshold", its id 12.
+        // The threshold by the index that every build gives it: the CLAP and VST 3 builds name
+        // it "W1 Threshold" alone.
         {"dotted-swell.wav", "1/4D Swell, limiter driven 12 dB", "#2e9e44", {"rate=1/4D", "shape=Swell", "12=-12"}},
     };
     return all;
@@ -99,6 +101,11 @@ void requireOwnPlugin(const std::string& pluginPath)
         return Failure(kExitUsage, "the demo is HOLLOW TIDE's, and " + pluginPath + " is " + name +
                                        ": leave out --plugin, or render a file with it");
     };
+    if (namesVst3Bundle(pluginPath)) {
+        const Vst3Plugin probe(pluginPath, kSampleRate, kBlockSize, TransportSettings{});
+        if (!(probe.identity().classId == kOwnVst3ClassId)) throw refuse(probe.identity().name);
+        return;
+    }
     if (namesClapPlugin(pluginPath)) {
         const ClapLibrary probe(pluginPath);
         if (clapText(probe.descriptor().id) != kOwnClapId) throw refuse(clapText(probe.descriptor().name));

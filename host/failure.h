@@ -10,7 +10,7 @@ namespace host {
 enum ExitStatus : int {
     kExitFailed = 1,     // a file could not be read or written, or the plug-in refused something
     kExitUsage = 2,      // the command line asks for something that cannot be done
-    kExitBadPlugin = 3,  // the library is no VST 2.x plug-in for this processor
+    kExitBadPlugin = 3,  // the library or bundle is no usable plug-in for this processor
 };
 
 // status is an ExitStatus, or 128 + the number of the signal that ended the work.

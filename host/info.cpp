@@ -14,6 +14,8 @@
 #include "host/program_files.h"
 #include "vst2/program_file/program_file.h"
 #include "host/text_table.h"
+#include "host/vst3_info.h"
+#include "host/vst3_module.h"
 
 namespace host {
 
@@ -91,6 +93,7 @@ std::string defaultText(const Parameter& parameter)
 
 void printInfo(const std::string& pluginPath, bool asJson, const std::string& stateFile, std::FILE* out)
 {
+    if (namesVst3Bundle(pluginPath)) return printVst3Info(pluginPath, asJson, stateFile, out);
     if (namesLv2Plugin(pluginPath)) return printLv2Info(pluginPath, asJson, stateFile, out);
     if (namesClapPlugin(pluginPath)) return printClapInfo(pluginPath, asJson, stateFile, out);
     PluginLibrary library(pluginPath);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// hollowtide-host: loads a VST 2.x effect as a host does, shows what it is and renders
+// hollowtide-host: loads a VST 2.x, VST 3 or LV2 effect as a host does, shows what it is and renders
 // audio files through it.
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -60,7 +60,7 @@ int fail(int status, std::string message)
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Loads a VST 2.x effect as a host does: shows what it is, renders audio files through it, "
+    CLI::App app{"Loads a VST 2.x, VST 3, CLAP or LV2 effect as a host does: shows what it is, renders audio files through it, "
                  "and plays the HOLLOW TIDE demo."};
     app.name("hollowtide-host");
     app.set_version_flag("--version", "hollowtide-host " HOLLOWTIDE_VERSION);
@@ -76,11 +76,13 @@ int main(int argc, char** argv)
     std::string plugin;
     const std::string pluginHelp =
         "the plug-in: a library's path, or a name searched in VST_PATH alone when it is set, else ~/.vst, "
-        "/usr/lib/vst, /usr/local/lib/vst, then in CLAP_PATH alone when it is set, else ~/.clap, "
+        "/usr/lib/vst, /usr/local/lib/vst, then as a VST 3 bundle NAME.vst3 in VST3_PATH alone when it is set, else "
+        "~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3, then in CLAP_PATH alone when it is set, else ~/.clap, "
         "/usr/local/lib/clap, /usr/lib/clap (a CLAP file's name, with or without .clap), and in the LV2 path "
-        "(LV2_PATH alone when it is set, else ~/.lv2, /usr/local/lib/lv2, /usr/lib/lv2); a CLAP file's path "
-        "(X.clap); an LV2 plug-in's URI or bundle folder (default: the HOLLOW TIDE beside this program, then the "
-        "installed VST 2.x one, then the installed LV2 one, then the installed CLAP one)";
+        "(LV2_PATH alone when it is set, else ~/.lv2, /usr/local/lib/lv2, /usr/lib/lv2); a VST 3 bundle's folder "
+        "(X.vst3, its Contents/ARCH-linux/X.so for this processor); a CLAP file's path (X.clap); an LV2 plug-in's "
+        "URI or bundle folder (default: the HOLLOW TIDE beside this program, then the installed VST 2.x one, then "
+        "the installed LV2 one, then the installed VST 3 one, then the installed CLAP one)";
 
     CLI::App* info = app.add_subcommand("info", "show a plug-in's identity and parameters");
     bool asJson = false;
@@ -129,12 +131,12 @@ int main(int argc, char** argv)
                        "set a parameter at a position: BEAT (quarter notes from the song's start, as --start-beat), "
                        "BAR:BEAT (from 1:1, in 4/4) or seconds into IN (12.5s, 500ms), and ID=VALUE as for --set, "
                        "e.g. --at 16 depth=100 --at 5:1 rate=1/8 --at 12.5s shape=hard (repeatable; the block is "
-                       "split there)")
+                       "split there, or a VST 3 plug-in gets the change at its frame in the block's parameter queue)")
         ->type_name("POSITION ID=VALUE")
         ->allow_extra_args(false);
     render->add_option("--set-normalized", options.normalizedSettings,
                        "set a parameter's host value, 0 to 1, by index, id or name: works with every VST 2.x "
-                       "plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state and --preset)")
+                       "and VST 3 plug-in, e.g. --set-normalized 1=0.6 (repeatable; applied after --state and --preset)")
         ->type_name("ID=V")
         ->allow_extra_args(false);
     render->add_flag("--clamp", options.clamp, "take a value outside a parameter's range as the nearest end, with a warning");
@@ -149,7 +151,8 @@ int main(int argc, char** argv)
         ->type_name("FILE");
     render->add_option("--save-state", options.stateOut,
                        "write the plug-in's state after rendering: a .fxp program file when FILE ends in .fxp, "
-                       "else the state chunk")
+                       "else the state chunk; a VST 3 plug-in's component and controller state in one file (HOLLOW "
+                       "TIDE's VST 3 build also writes .fxp)")
         ->type_name("FILE");
     render->add_option("--format", options.format,
                        "output container: wav, flac, ogg, opus, aiff, w64, caf, au, mp3 (default: OUT's extension, "

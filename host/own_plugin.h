@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vst2/interface.h"
+#include "vst3/interface.h"
 
 namespace host {
 
@@ -12,5 +13,7 @@ constexpr const char* kOwnLv2Uri = "urn:lorvane:hollowtide";
 constexpr const char* kOwnClapId = "org.lorvane.hollowtide";
 // The LV2 state's one property: the VST 2.x build's chunk, byte for byte.
 constexpr const char* kOwnLv2ChunkKey = "urn:lorvane:hollowtide#chunk";
+// The VST 3 build's one class; its component state is that chunk too.
+constexpr vst3::Iid kOwnVst3ClassId = vst3::iidOfWords(0x6F1C2A57, 0xB3E04D19, 0x8A7F5C2E, 0x41D9B60C);
 
 }  // namespace host

@@ -98,6 +98,8 @@ const Parameter& findParameter(const std::vector<Parameter>& parameters, const s
         if (equalIgnoringCase(parameter.name, key)) return parameter;
     if (!key.empty() && key.size() < 10 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         const size_t index = std::stoul(key);
+        for (const Parameter& parameter : parameters)
+            if (parameter.numericId == index) return parameter;
         if (index < parameters.size()) return parameters[index];
     }
     std::vector<std::string> known, names;

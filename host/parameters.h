@@ -17,6 +17,7 @@ namespace host {
 struct Parameter {
     int32_t index = 0;
     std::string id;    // empty without a descriptor
+    std::optional<uint32_t> numericId;  // the format's own number for it, where it has one (VST 3)
     std::string name;
     std::string unit;
     std::string kind;  // "float", "int", "bool" or "choice"; empty without a descriptor
@@ -34,8 +35,8 @@ struct PluginDescription {
 
 PluginDescription describe(const EffectHost& host);
 
-// The parameter whose id or name equals key, ignoring case, or whose index key is;
-// throws Failure otherwise.
+// The parameter whose id or name equals key, ignoring case, or whose numeric id, else
+// index, key is; throws Failure otherwise.
 const Parameter& findParameter(const std::vector<Parameter>& parameters, const std::string& key);
 
 // What becomes of a value outside the parameter's range.

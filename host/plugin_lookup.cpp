@@ -16,6 +16,8 @@
 #include "host/own_plugin.h"
 #include "host/plugin_scan.h"
 #include "host/search_path.h"
+#include "host/vst3_lookup.h"
+#include "host/vst3_module.h"
 
 namespace host {
 
@@ -54,8 +56,6 @@ std::string ownFolder()
     const std::string path(self, static_cast<size_t>(length));
     return path.substr(0, path.rfind('/') + 1);
 }
-
-std::string folderList() { return listed(vstFolders()) + "; CLAP: " + listed(clapFolders()); }
 
 }  // namespace
 
@@ -110,13 +110,16 @@ std::string locatePlugin(const std::string& request)
         if (namesClapPlugin(request) && (request.find('/') != std::string::npos || fs::exists(request, error)))
             return request;
         if (const std::optional<std::string> found = findVstPlugin(request)) return *found;
+        if (const std::optional<std::string> bundle = findVst3Bundle(request)) return *bundle;
         if (const std::string clap = findClapPlugin(request); !clap.empty()) return clap;
         const std::vector<std::string> uris = findLv2Plugins(request);
         if (uris.size() > 1)
             throw Failure(kExitUsage, "the name '" + request + "' is ambiguous: the LV2 plug-ins " + listed(uris) +
                                           " have it; name the URI");
         if (!uris.empty()) return uris.front();
-        throw Failure(kExitFailed, "no plug-in named '" + request + "' in " + folderList());
+        throw Failure(kExitFailed, "no plug-in named '" + request + "' in " + listed(vstFolders()) + "; VST 3: " +
+                                       listed(vst3Folders()) + "; CLAP: " + listed(clapFolders()) +
+                                       "; LV2: " + lv2SearchPath());
     }
     const std::string beside = ownFolder();
     for (const char* name : kOwnLibraryNames)
@@ -125,11 +128,15 @@ std::string locatePlugin(const std::string& request)
         for (const char* name : kOwnLibraryNames)
             if (readable(folder + "/" + name)) return folder + "/" + name;
     if (findsLv2Plugin(kOwnLv2Uri)) return kOwnLv2Uri;
+    for (const std::string& folder : vst3Folders()) {
+        const std::string bundle = folder + "/hollowtide.vst3";
+        if (readable(bundle + "/" + vst3ArchitectureFolder() + "/hollowtide.so")) return bundle;
+    }
     for (const std::string& folder : clapFolders())
         if (readable(folder + "/" + kOwnClapFile)) return folder + "/" + kOwnClapFile;
     throw Failure(kExitFailed, "HOLLOW TIDE is neither beside this program nor installed (" + listed(vstFolders()) +
-                                   "; LV2: " + lv2SearchPath() + "; CLAP: " + listed(clapFolders()) +
-                                   "); name a plug-in with --plugin");
+                                   "; LV2: " + lv2SearchPath() + "; VST 3: " + listed(vst3Folders()) +
+                                   "; CLAP: " + listed(clapFolders()) + "); name a plug-in with --plugin");
 }
 
 }  // namespace host

@@ -25,10 +25,11 @@ std::vector<std::string> vstFolders();
 std::optional<std::string> findVstPlugin(const std::string& request);
 
 // The library for --plugin REQUEST (a .clap file as it is; a VST 2.x plug-in's name first,
-// then a CLAP file's, then an LV2 plug-in's, which must be one plug-in's only), or without
-// one (REQUEST empty) the HOLLOW TIDE built with this program beside it, then the installed
-// VST 2.x library, then the installed LV2 plug-in (its URI), then the installed CLAP file;
-// throws Failure when there is none.
+// then a VST 3 bundle's, then a CLAP file's, then an LV2 plug-in's, which must be one
+// plug-in's only), or without one (REQUEST empty) the HOLLOW TIDE built with this program
+// beside it, then the installed VST 2.x library, then the installed LV2 plug-in (its URI),
+// then the installed VST 3 bundle, then the installed CLAP file; throws Failure when there
+// is none.
 std::string locatePlugin(const std::string& request);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "host/effect_host.h"
 #include "host/lv2_plugin.h"
 #include "host/program_files.h"
+#include "host/vst3_plugin.h"
 
 namespace host {
 
@@ -55,6 +56,7 @@ PluginSession vst2Session(EffectHost& host)
 PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t blockSize,
                          const TransportSettings& transport)
 {
+    if (namesVst3Bundle(plugin)) return vst3Session(plugin, sampleRate, blockSize, transport);
     if (namesLv2Plugin(plugin)) return lv2Session(plugin, sampleRate, blockSize, transport);
     if (namesClapPlugin(plugin)) return clapSession(plugin, sampleRate, blockSize, transport);
     auto owner = std::make_shared<Vst2Plugin>(plugin, sampleRate, blockSize, transport);

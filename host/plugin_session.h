@@ -29,6 +29,10 @@ struct PluginSession {
     // One block of at most blockSize frames; the transport then moves on by it. Empty
     // when the plug-in cannot process audio.
     std::function<void(float** inputs, float** outputs, int32_t frames)> process;
+    // Where the format takes changes inside a block: the frame of the next block at which
+    // the changes set from now on apply (0 after each block). Empty: the block is split at
+    // each change.
+    std::function<void(int32_t frame)> changesAt;
     // Frames, as the plug-in reports them now (some settle only after the first block).
     std::function<int32_t()> latency;
     // Sets a parameter from the command line's text (read strictly, see value_reading.h) or
@@ -46,8 +50,9 @@ struct PluginSession {
     std::shared_ptr<void> instance;
 };
 
-// Loads --plugin's plug-in: an LV2 plug-in when it names a URI or a bundle folder, a CLAP
-// plug-in when it names a .clap file, else a VST 2.x library. Throws LoadError or Failure.
+// Loads --plugin's plug-in: a VST 3 plug-in when it names a .vst3 bundle, a CLAP plug-in
+// when it names a .clap file, an LV2 plug-in when it names a URI or another folder, else a
+// VST 2.x library. Throws LoadError or Failure.
 PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t blockSize,
                          const TransportSettings& transport);
 

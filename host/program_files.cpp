@@ -18,6 +18,8 @@
 #include "host/parameters.h"
 #include "host/render.h"
 #include "host/terminal_text.h"
+#include "host/vst3_info.h"
+#include "host/vst3_module.h"
 #include "vst2/program_file/program_file.h"
 
 namespace host {
@@ -207,6 +209,7 @@ void applyPreset(const EffectHost& host, const std::string& nameOrFile)
 
 void printPresets(const std::string& pluginPath, std::FILE* out)
 {
+    if (namesVst3Bundle(pluginPath)) return printVst3Presets(pluginPath, out);
     if (namesLv2Plugin(pluginPath)) return printLv2Presets(pluginPath, out);
     if (namesClapPlugin(pluginPath)) return printClapPresets(pluginPath, out);
     PluginLibrary library(pluginPath);

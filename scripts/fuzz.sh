@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
 targets="set_chunk string_to_parameter tool_requests session lv2_instance lv2_transport program_file host_settings
-state_files lv2_state_files clap_instance vst3_process"
+state_files lv2_state_files vst3_state_files clap_instance vst3_process"
 for target in $targets; do
   work="build/fuzz/corpus/$target"
   mkdir -p "$work"

@@ -2,10 +2,11 @@
 // The state files that render --state and info --state read, through the host's own
 // loaders: built as fuzz_state_files for the VST 2.x library, a program file (.fxp) or a
 // raw chunk; as fuzz_lv2_state_files (FUZZ_LV2_STATE) for the LV2 bundle, a state in
-// Turtle. The input's last byte chooses: bit 7 set, a file built from the bytes before it
-// (a chunk of the plug-in's layout, inside a program file, or a Turtle state with any port
-// values and a base64 chunk, now and then cut short), else those bytes themselves; its low
-// bit, a program file or a raw chunk. A file is refused with a Failure, or loaded, and the
+// Turtle; as fuzz_vst3_state_files (FUZZ_VST3_STATE) for the VST 3 bundle, its state file
+// or a program file. The input's last byte chooses: bit 7 set, a file built from the bytes
+// before it (a chunk of the plug-in's layout, inside a program file, a Turtle state with any
+// port values and a base64 chunk, or a VST 3 state file of either class with any lengths,
+// now and then cut short), else those bytes themselves; its low bit, which kind of file. A file is refused with a Failure, or loaded, and the
 // plug-in then renders a block of finite samples.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
@@ -100,13 +101,43 @@ std::string turtleState(FuzzedDataProvider& input)
     return turtle;
 }
 
+void appendNumber(std::string& bytes, uint64_t value, int size)
+{
+    for (int k = 0; k < size; ++k) bytes += static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+// The magic, a version, a class id, and the two parts, each with a length that is now and
+// then not its own.
+std::string vst3State(FuzzedDataProvider& input)
+{
+    static const uint8_t kOwnClass[16] = {0x6F, 0x1C, 0x2A, 0x57, 0xB3, 0xE0, 0x4D, 0x19,
+                                          0x8A, 0x7F, 0x5C, 0x2E, 0x41, 0xD9, 0xB6, 0x0C};
+    std::string bytes = "VST3STAT";
+    appendNumber(bytes, input.ConsumeIntegralInRange<int>(0, 7) == 0 ? input.ConsumeIntegral<uint32_t>() : 1, 4);
+    std::string classId(reinterpret_cast<const char*>(kOwnClass), sizeof kOwnClass);
+    if (input.ConsumeIntegralInRange<int>(0, 7) == 0) classId[input.ConsumeIntegralInRange<size_t>(0, 15)] ^= 1;
+    bytes += classId;
+    const std::vector<uint8_t> chunk = fuzzing::stateChunk(input);
+    const std::string controller = input.ConsumeRandomLengthString(16);
+    for (const std::string& part : {std::string(chunk.begin(), chunk.end()), controller}) {
+        const bool lies = input.ConsumeIntegralInRange<int>(0, 7) == 0;
+        appendNumber(bytes, lies ? input.ConsumeIntegral<uint64_t>() : part.size(), 8);
+        bytes += part;
+    }
+    if (input.ConsumeIntegralInRange<int>(0, 7) == 0) bytes.resize(input.ConsumeIntegralInRange<size_t>(0, bytes.size() + 4));
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-#ifdef FUZZ_LV2_STATE
+#if defined(FUZZ_LV2_STATE)
     static host::PluginSession plugin = open(HOLLOWTIDE_LV2_BUNDLE);
     const char* const kFiles[] = {"/state.ttl"};
+#elif defined(FUZZ_VST3_STATE)
+    static host::PluginSession plugin = open(HOLLOWTIDE_VST3_BUNDLE);
+    const char* const kFiles[] = {"/state.fxp", "/state.vst3state"};
 #else
     static host::PluginSession plugin = open(HOLLOWTIDE_LIBRARY);
     const char* const kFiles[] = {"/state.fxp", "/state.bin"};
@@ -117,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bytes;
     if ((data[size - 1] & 0x80) == 0) bytes = input.ConsumeRemainingBytesAsString();
     else if (file.ends_with(".ttl")) bytes = turtleState(input);
+    else if (file.ends_with(".vst3state")) bytes = vst3State(input);
     else if (file.ends_with(".fxp")) {
         const std::vector<uint8_t> program = fuzzing::programFile(input);
         bytes.assign(program.begin(), program.end());

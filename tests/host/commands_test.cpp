@@ -150,15 +150,16 @@ TEST(Demo, WritesTheLoopThreeRendersAndAPicture)
 }
 
 // The LV2 build renders the demo to the same bits, named by its bundle or, where lilv
-// scans LV2_PATH, by its URI; so does the CLAP build.
-TEST(Demo, ThroughTheLv2AndClapBuildsWritesTheSameFiles)
+// scans LV2_PATH, by its URI; so do the VST 3 and the CLAP build.
+TEST(Demo, ThroughTheLv2Vst3AndClapBuildsWritesTheSameFiles)
 {
     host_testing::ScratchFolder folder;
     const std::string bundle = host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE");
-    std::vector<std::vector<std::string>> runs = {{"demo", folder.path("vst")},
-                                                  {"demo", folder.path("bundle"), "--plugin", bundle},
-                                                  {"demo", folder.path("clap"), "--plugin",
-                                                   host_testing::underTest("HOLLOWTIDE_CLAP_LIBRARY")}};
+    std::vector<std::vector<std::string>> runs = {
+        {"demo", folder.path("vst")},
+        {"demo", folder.path("bundle"), "--plugin", bundle},
+        {"demo", folder.path("vst3"), "--plugin", host_testing::underTest("HOLLOWTIDE_VST3_BUNDLE")},
+        {"demo", folder.path("clap"), "--plugin", host_testing::underTest("HOLLOWTIDE_CLAP_LIBRARY")}};
     if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1") {
         setenv("LV2_PATH", bundle.substr(0, bundle.rfind('/')).c_str(), 1);
         runs.push_back({"demo", folder.path("uri"), "--plugin", "urn:lorvane:hollowtide"});

@@ -25,14 +25,17 @@ using host_testing::ScratchFolder;
 
 constexpr const char* kUri = "urn:lorvane:hollowtide";
 
-// A lookup in folders of the test's own: VST_PATH, HOME and LV2_PATH in the scratch folder.
+// A lookup in folders of the test's own: VST_PATH, VST3_PATH, HOME and LV2_PATH in the
+// scratch folder.
 class LookupFolders : public testing::Test {
 protected:
     void SetUp() override
     {
         fs::create_directory(vst);
         fs::create_directory(folder.path("lv2"));
+        fs::create_directory(folder.path("vst3"));
             setenv("VST_PATH", vst.c_str(), 1);
+        setenv("VST3_PATH", folder.path("vst3").c_str(), 1);
         setenv("HOME", folder.path("home").c_str(), 1);
         setenv("LV2_PATH", folder.path("lv2").c_str(), 1);
     }
@@ -151,6 +154,11 @@ TEST_F(LookupFolders, ASetSearchPathIsSearchedAlone)
         fs::create_directories(folder.path("home/.lv2"));
         fs::copy(host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"), folder.path("home/.lv2/hollowtide.lv2"));
         cases.push_back({"LV2_PATH", kUri, "HOLLOW TIDE by Lorvane"});
+        // The bundles are found by listing the folders, which a 32-bit guest cannot do here.
+        fs::create_directories(folder.path("home/.vst3"));
+        fs::copy(host_testing::underTest("HOLLOWTIDE_VST3_FIXTURES") + "/gain.vst3", folder.path("home/.vst3/gain.vst3"),
+                 fs::copy_options::recursive);
+        cases.push_back({"VST3_PATH", "GAIN", "Fixture Gain by Test Fixtures"});
     }
     for (const Case& c : cases) {
         const HostRun hidden = runHost({"info", "--plugin", c.plugin});
@@ -186,6 +194,35 @@ TEST_F(LookupFolders, TwoLv2PluginsOfOneNameAreAmbiguous)
                                std::string(kUri) + ", urn:example:copy have it; name the URI\n")
         << run.err;
     EXPECT_EQ(run.out, "");
+}
+
+// Two bundles of one name in a folder leave the choice to the user; an earlier folder's
+// bundle hides a later one's. (Found by listing the folders, which a 32-bit guest cannot do
+// here.)
+TEST_F(LookupFolders, Vst3BundlesOfOneNameInAFolderAreAmbiguous)
+{
+    if (host_testing::underTest("HOLLOWTIDE_LV2_SCANS") != "1") GTEST_SKIP() << "this guest cannot list the folders";
+    const std::string gain = host_testing::underTest("HOLLOWTIDE_VST3_FIXTURES") + "/gain.vst3";
+    const std::string first = folder.path("vst3/gain.vst3");
+    const std::string second = folder.path("vst3/sub/Gain.vst3");
+    fs::create_directories(folder.path("vst3/sub"));
+    fs::create_directories(folder.path("later"));
+    fs::copy(gain, first, fs::copy_options::recursive);
+    fs::copy(gain, folder.path("later/gain.vst3"), fs::copy_options::recursive);
+    const HostRun alone = runHost({"info", "--plugin", "gain"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_TRUE(alone.out.starts_with("Fixture Gain by Test Fixtures (" + first + ")\n")) << alone.out;
+    fs::copy(gain, second, fs::copy_options::recursive);
+    const HostRun ambiguous = runHost({"info", "--plugin", "gain.vst3"});
+    EXPECT_EQ(ambiguous.status, 2);
+    EXPECT_EQ(ambiguous.err, "hollowtide-host: the name 'gain.vst3' is ambiguous: the VST 3 bundles " + first + ", " +
+                                 second + " have it; name the bundle's path\n");
+    EXPECT_EQ(ambiguous.out, "");
+    setenv("VST3_PATH", (folder.path("later") + ":" + folder.path("vst3")).c_str(), 1);
+    const HostRun earlier = runHost({"info", "--plugin", "GAIN"});
+    EXPECT_EQ(earlier.status, 0) << earlier.err;
+    EXPECT_TRUE(earlier.out.starts_with("Fixture Gain by Test Fixtures (" + folder.path("later/gain.vst3") + ")\n"))
+        << earlier.out;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/host/case_name.h"
 #include "tests/host/clap_names.h"
 #include "tests/host/host_process.h"
+#include "tests/host/renders.h"
 #include "tests/host/scratch.h"
 #include "tests/host/tree_under_test.h"
 
@@ -24,6 +25,9 @@ using host_testing::Audio;
 using host_testing::HostRun;
 using host_testing::readAudio;
 using host_testing::runHost;
+using host_testing::renderIn;
+using host_testing::sameBits;
+using host_testing::signalAudio;
 using host_testing::ScratchFolder;
 using host_testing::writeAudio;
 
@@ -46,30 +50,6 @@ std::string lv2Plugin(bool byUri)
     return byUri && host_testing::underTest("HOLLOWTIDE_LV2_SCANS") == "1" ? kUri : folder;
 }
 
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-Audio signal(int channels, int sampleRate, size_t frames)
-{
-    Audio audio;
-    audio.channels = channels;
-    audio.sampleRate = sampleRate;
-    audio.samples = host_testing::testSignal(frames, channels, sampleRate);
-    return audio;
-}
-
-Audio render(const ScratchFolder& folder, const std::string& name, const std::vector<std::string>& options)
-{
-    std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path(name), "--quiet"};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    const HostRun run = runHost(arguments);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    return run.status == 0 ? readAudio(folder.path(name)) : Audio{};
-}
-
 struct FormatsCase {
     const char* name;
     int channels;
@@ -90,7 +70,7 @@ TEST_P(FormatsMatchVst2, BitForBit)
 {
     const FormatsCase& c = GetParam();
     ScratchFolder folder;
-    const Audio input = signal(c.channels, c.sampleRate, c.frames);
+    const Audio input = signalAudio(c.channels, c.sampleRate, c.frames);
     writeAudio(folder.path("in.wav"), input, kFloatWav);
     std::vector<std::string> lv2Options = c.options;
     lv2Options.insert(lv2Options.end(), {"--plugin", lv2Plugin(c.byUri)});
@@ -98,9 +78,9 @@ TEST_P(FormatsMatchVst2, BitForBit)
     // as value events and the transport as an event and beside the block.
     std::vector<std::string> clapOptions = host_testing::withClapNames(c.options);
     clapOptions.insert(clapOptions.end(), {"--plugin", host_testing::underTest("HOLLOWTIDE_CLAP_LIBRARY")});
-    const Audio vst = render(folder, "vst.wav", c.options);
-    const Audio lv2 = render(folder, "lv2.wav", lv2Options);
-    const Audio clap = render(folder, "clap.wav", clapOptions);
+    const Audio vst = renderIn(folder, "vst.wav", c.options);
+    const Audio lv2 = renderIn(folder, "lv2.wav", lv2Options);
+    const Audio clap = renderIn(folder, "clap.wav", clapOptions);
     ASSERT_EQ(lv2.frames(), c.frames);
     ASSERT_EQ(clap.frames(), c.frames);
     EXPECT_TRUE(sameBits(lv2.samples, vst.samples));
@@ -141,25 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(At, AppliesAtItsFrameWhateverTheBlocks)
 {
     ScratchFolder folder;
-    writeAudio(folder.path("in.wav"), signal(2, 65536, 40000), kFloatWav);
+    writeAudio(folder.path("in.wav"), signalAudio(2, 65536, 40000), kFloatWav);
     // Beat 0.3 is frame 9830.4, so the change applies before frame 9831.
     const std::vector<std::string> changes = {"--at", "0.3", "depth=20", "--at", "0.77", "output=-6"};
     std::vector<Audio> renders;
     for (const char* block : {"4096", "1000", "1"}) {
         std::vector<std::string> options = changes;
         options.insert(options.end(), {"--block", block});
-        renders.push_back(render(folder, std::string("block") + block + ".wav", options));
+        renders.push_back(renderIn(folder, std::string("block") + block + ".wav", options));
     }
     EXPECT_TRUE(sameBits(renders[0].samples, renders[2].samples));
     EXPECT_TRUE(sameBits(renders[1].samples, renders[2].samples));
-    const Audio later = render(folder, "later.wav", {"--at", "0.30002", "depth=20", "--at", "0.77", "output=-6"});
+    const Audio later = renderIn(folder, "later.wav", {"--at", "0.30002", "depth=20", "--at", "0.77", "output=-6"});
     EXPECT_FALSE(sameBits(later.samples, renders[2].samples));
     // The two agree up to frame 9831, where only the first has the change.
     const size_t width = 2;
     EXPECT_TRUE(std::equal(later.samples.begin(), later.samples.begin() + 9831 * width, renders[2].samples.begin()));
     EXPECT_NE(later.samples[9831 * width], renders[2].samples[9831 * width]);
-    const Audio atStart = render(folder, "start.wav", {"--at", "0", "depth=20"});
-    const Audio set = render(folder, "set.wav", {"--set", "depth=20"});
+    const Audio atStart = renderIn(folder, "start.wav", {"--at", "0", "depth=20"});
+    const Audio set = renderIn(folder, "set.wav", {"--set", "depth=20"});
     EXPECT_TRUE(sameBits(atStart.samples, set.samples));
 }
 
@@ -178,7 +158,7 @@ TEST_P(BadSetting, IsRefusedWithItsReasonForEitherFormat)
 {
     const BadCommandCase& c = GetParam();
     ScratchFolder folder;
-    writeAudio(folder.path("in.wav"), signal(2, 48000, 1000), kFloatWav);
+    writeAudio(folder.path("in.wav"), signalAudio(2, 48000, 1000), kFloatWav);
     for (const std::vector<std::string>& plugin : {std::vector<std::string>{}, {"--plugin", bundleFolder()}}) {
         std::vector<std::string> arguments = {"render", folder.path("in.wav"), folder.path("out.wav")};
         arguments.insert(arguments.end(), plugin.begin(), plugin.end());
@@ -208,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Lv2Set, ReadsNumbersWithUnitsAndLabelsInAnyCase)
 {
     ScratchFolder folder;
-    writeAudio(folder.path("in.wav"), signal(2, 65536, 20000), kFloatWav);
+    writeAudio(folder.path("in.wav"), signalAudio(2, 65536, 20000), kFloatWav);
     const HostRun clamped = runHost({"render", folder.path("in.wav"), folder.path("loose.wav"), "--plugin", bundleFolder(),
                                      "--set", "depth=30 %", "--set", "smoothing=1.5ms", "--set", "rate=1/8t", "--set",
                                      "pump_on=ON", "--set", "output=+2", "--set", "hold=50", "--clamp"});
     ASSERT_EQ(clamped.status, 0) << clamped.err;
     EXPECT_NE(clamped.err.find("parameter 'hold': \"50\" is outside 0 to 40 %; set to 40"), std::string::npos) << clamped.err;
     const Audio loose = readAudio(folder.path("loose.wav"));
-    const Audio plain = render(folder, "plain.wav",
+    const Audio plain = renderIn(folder, "plain.wav",
                                {"--plugin", bundleFolder(), "--set", "depth=30", "--set", "smoothing=1.5", "--set",
                                 "rate=1/8T", "--set", "pump_on=1", "--set", "output=2", "--set", "hold=40"});
     EXPECT_TRUE(sameBits(loose.samples, plain.samples));
@@ -224,16 +204,16 @@ TEST(Lv2Set, ReadsNumbersWithUnitsAndLabelsInAnyCase)
 TEST(Lv2State, SavedStateRendersTheSameAndAVst2ChunkIsRefused)
 {
     ScratchFolder folder;
-    writeAudio(folder.path("in.wav"), signal(2, 65536, 30000), kFloatWav);
-    const Audio set = render(folder, "set.wav",
+    writeAudio(folder.path("in.wav"), signalAudio(2, 65536, 30000), kFloatWav);
+    const Audio set = renderIn(folder, "set.wav",
                              {"--plugin", bundleFolder(), "--set", "depth=30", "--set", "shape=Hard", "--save-state",
                               folder.path("state.ttl")});
     const std::string state = host_testing::fileBytes(folder.path("state.ttl"));
     EXPECT_NE(state.find(kUri), std::string::npos) << state;
-    const Audio loaded = render(folder, "loaded.wav", {"--plugin", bundleFolder(), "--state", folder.path("state.ttl")});
+    const Audio loaded = renderIn(folder, "loaded.wav", {"--plugin", bundleFolder(), "--state", folder.path("state.ttl")});
     EXPECT_TRUE(sameBits(set.samples, loaded.samples));
 
-    const Audio vst = render(folder, "vst.wav", {"--set", "depth=30", "--save-state", folder.path("vst.chunk")});
+    const Audio vst = renderIn(folder, "vst.wav", {"--set", "depth=30", "--save-state", folder.path("vst.chunk")});
     const HostRun refused = runHost({"render", folder.path("in.wav"), folder.path("out.wav"), "--plugin", bundleFolder(),
                                      "--state", folder.path("vst.chunk")});
     EXPECT_EQ(refused.status, 1);
@@ -281,7 +261,7 @@ TEST(X42Dpl, RendersWithItsLatencyCompensated)
     input.samples.assign(2 * 5001, 0.0f);
     input.samples[2 * 1234] = input.samples[2 * 1234 + 1] = 0.5f;
     writeAudio(folder.path("in.wav"), input, kFloatWav);
-    const Audio output = render(folder, "out.wav", {"--plugin", kDpl, "--set", "threshold=0", "--set", "gain=0 dB"});
+    const Audio output = renderIn(folder, "out.wav", {"--plugin", kDpl, "--set", "threshold=0", "--set", "gain=0 dB"});
     ASSERT_EQ(output.frames(), 5001u);
     const auto loudest = std::max_element(output.samples.begin(), output.samples.end(),
                                           [](float a, float b) { return std::fabs(a) < std::fabs(b); });

@@ -1,11 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs a command where the system's plug-in folders (/usr/lib/lv2, /usr/local/lib/lv2,
-# /usr/lib/vst, /usr/local/lib/vst, /usr/lib/clap, /usr/local/lib/clap) hold only Debian's LV2 core bundles (lv2-dev) and the
-# peers named, whatever else is installed on the machine: in a mount namespace of its own,
-# where each folder is an empty tmpfs with links to those in it. The command takes
-# over this process (exec), so its process id is the one its caller started. Without the
-# right to make a mount namespace the command runs on the machine's folders as they are.
+# /usr/lib/vst, /usr/local/lib/vst, /usr/lib/vst3, /usr/local/lib/vst3, /usr/lib/clap,
+# /usr/local/lib/clap) hold only Debian's LV2 core bundles (lv2-dev) and the peers named,
+# whatever else is installed on the machine: in a mount namespace of its own, where each
+# folder is an empty tmpfs with links to those in it. The command takes over this process
+# (exec), so its process id is the one its caller started. Without the right to make a mount
+# namespace the command runs on the machine's folders as they are.
 #   plugin_folders.sh [PEER...] -- COMMAND [ARGUMENT...]
 set -eu
 if [ "$1" != --inside ]; then
@@ -22,7 +23,7 @@ shift
 # that the empty folders can link to what they keep. (It runs few programs: every host
 # that a test starts passes through here.)
 installed=${TMPDIR:-/tmp}/hollowtide-installed-plugin-folders
-for folder in /usr/lib/lv2 /usr/local/lib/lv2 /usr/lib/vst /usr/local/lib/vst /usr/lib/clap /usr/local/lib/clap; do
+for folder in /usr/lib/lv2 /usr/local/lib/lv2 /usr/lib/vst /usr/local/lib/vst /usr/lib/vst3 /usr/local/lib/vst3 /usr/lib/clap /usr/local/lib/clap; do
   [ -d "$folder" ] || continue
   [ -d "$installed$folder" ] || mkdir -p "$installed$folder"
   mount --bind "$folder" "$installed$folder"

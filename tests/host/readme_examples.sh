@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Runs every example of the host's manual and the README, in order, in one fresh
 # folder that holds a short stereo song.wav, a mono voice.wav, and HOLLOW TIDE installed
-# in VST_PATH, from LV2_BUNDLE in ~/.lv2 and from CLAP_FILE in ~/.clap (HOME is that folder too). An example is an indented line
+# in VST_PATH and, from LV2_BUNDLE, VST3_BUNDLE and CLAP_FILE, in ~/.lv2, ~/.vst3 and ~/.clap
+# (HOME is that folder too). An example is an indented line
 #     $ hollowtide-host ARGS
 # (a shell command line: quotes, pipes and redirections work). The indented lines after
 # it that begin with "hollowtide-host: " are what it must print on standard error, and no
@@ -28,6 +29,7 @@ chmod +x bin/hollowtide-host
 cp "$LIBRARY" vst/hollowtide.so
 mkdir .lv2 && cp -r "$LV2_BUNDLE" .lv2/ || exit 1
 mkdir .clap && cp "$CLAP_FILE" .clap/ || exit 1
+mkdir .vst3 && cp -r "$VST3_BUNDLE" .vst3/ || exit 1
 $AUDIO_TOOL write song.wav 48000 2 || exit 1
 $AUDIO_TOOL write voice.wav 24000 1 || exit 1
 

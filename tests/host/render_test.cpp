@@ -342,9 +342,12 @@ TEST(OtherPluginsAmongThem, NoneHasTheName)
     const HostRun run = runHost({"info", "--plugin", "No Such Plug-in"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("hollowtide-host: no plug-in named 'No Such Plug-in' in ")) << run.err;
-    EXPECT_TRUE(run.err.ends_with("/usr/lib/vst, /usr/local/lib/vst; CLAP: " + std::string(getenv("HOME")) +
-                                  "/.clap, /usr/local/lib/clap, /usr/lib/clap\n"))
+    EXPECT_NE(run.err.find("/usr/lib/vst, /usr/local/lib/vst; VST 3: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("/usr/local/lib/vst3, /usr/lib/vst3; CLAP: " + std::string(getenv("HOME")) + "/.clap, "),
+              std::string::npos)
         << run.err;
+    EXPECT_NE(run.err.find("/usr/local/lib/clap, /usr/lib/clap; LV2: "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("/usr/local/lib/lv2:/usr/lib/lv2\n")) << run.err;
     EXPECT_EQ(run.out, "");
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Renders through the real binary, compared bit for bit.
+// What the comparisons of plug-in formats through the real binary share: a test signal as
+// a file, one render of it, and the check of two renders' sample bits.
 #pragma once
 
 #include <string>
@@ -9,11 +10,16 @@
 
 namespace host_testing {
 
-// Renders the folder's in.wav into name with the options; the samples, or none (and a
-// test failure) when the host failed.
+Audio signalAudio(int channels, int sampleRate, size_t frames);
+
+// Renders the folder's in.wav into NAME with the options; expects the host to succeed
+// quietly. The audio, or none when it failed.
+Audio renderIn(const ScratchFolder& folder, const std::string& name, const std::vector<std::string>& options);
+
+// The same render's samples, whatever the host printed.
 std::vector<float> render(const ScratchFolder& folder, const std::string& name, const std::vector<std::string>& options);
 
-// Whether two renders that both gave samples gave the same bits.
+// Both hold samples, as many and bit for bit the same.
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b);
 
 }  // namespace host_testing

@@ -74,53 +74,6 @@ tresult MemoryStream::tell(int64_t* pos)
     return kResultOk;
 }
 
-tresult ValueQueue::queryInterface(const TUID iid, void** obj) { return answerFor(this, kIParamValueQueueIid, iid, obj); }
-
-tresult ValueQueue::getPoint(int32_t index, int32_t& sampleOffset, ParamValue& value)
-{
-    if (index < 0 || index >= getPointCount()) return kInvalidArgument;
-    sampleOffset = points[static_cast<size_t>(index)].first;
-    value = points[static_cast<size_t>(index)].second;
-    return kResultOk;
-}
-
-tresult ValueQueue::addPoint(int32_t sampleOffset, ParamValue value, int32_t& index)
-{
-    points.emplace_back(sampleOffset, value);
-    index = getPointCount() - 1;
-    return kResultOk;
-}
-
-tresult ParameterChanges::queryInterface(const TUID iid, void** obj)
-{
-    return answerFor(this, kIParameterChangesIid, iid, obj);
-}
-
-IParamValueQueue* ParameterChanges::getParameterData(int32_t index)
-{
-    if (index < 0 || index >= getParameterCount()) return nullptr;
-    return &queues[static_cast<size_t>(index)];
-}
-
-IParamValueQueue* ParameterChanges::addParameterData(const ParamID& id, int32_t& index)
-{
-    for (size_t i = 0; i < queues.size(); ++i) {
-        if (queues[i].id == id) {
-            index = static_cast<int32_t>(i);
-            return &queues[i];
-        }
-    }
-    queues.emplace_back(id);
-    index = getParameterCount() - 1;
-    return &queues.back();
-}
-
-void ParameterChanges::add(ParamID id, int32_t offset, ParamValue value)
-{
-    int32_t index = 0;
-    addParameterData(id, index)->addPoint(offset, value, index);
-}
-
 StereoBuses::StereoBuses(const float* inLeft, const float* inRight, float* outLeft, float* outRight)
     : inputs{const_cast<float*>(inLeft), const_cast<float*>(inRight)}, outputs{outLeft, outRight}
 {

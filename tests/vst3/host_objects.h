@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The objects a host hands to a VST 3 plug-in: streams and parameter changes, and texts
-// between the host's UTF-16 and UTF-8. Shared by the tests and the fuzz target.
+// The objects a host hands to a VST 3 plug-in: streams that move their bytes in pieces,
+// the host's parameter changes, and texts between the host's UTF-16 and UTF-8. Shared by
+// the tests and the fuzz target.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/vst3_objects.h"
 #include "vst3/interface.h"
 
 namespace vst3_testing {
@@ -41,35 +43,9 @@ public:
     int32_t reads = 0;
 };
 
-class ValueQueue final : public IParamValueQueue {
-public:
-    explicit ValueQueue(ParamID parameter) : id(parameter) {}
-    tresult queryInterface(const TUID iid, void** obj) override;
-    uint32_t addRef() override { return 1; }
-    uint32_t release() override { return 1; }
-    ParamID getParameterId() override { return id; }
-    int32_t getPointCount() override { return static_cast<int32_t>(points.size()); }
-    tresult getPoint(int32_t index, int32_t& sampleOffset, ParamValue& value) override;
-    tresult addPoint(int32_t sampleOffset, ParamValue value, int32_t& index) override;
-
-    ParamID id;
-    std::vector<std::pair<int32_t, ParamValue>> points;
-};
-
-class ParameterChanges final : public IParameterChanges {
-public:
-    tresult queryInterface(const TUID iid, void** obj) override;
-    uint32_t addRef() override { return 1; }
-    uint32_t release() override { return 1; }
-    int32_t getParameterCount() override { return static_cast<int32_t>(queues.size()); }
-    IParamValueQueue* getParameterData(int32_t index) override;
-    IParamValueQueue* addParameterData(const ParamID& id, int32_t& index) override;
-
-    // A point of the parameter's queue, made on its first point.
-    void add(ParamID id, int32_t offset, ParamValue value);
-
-    std::vector<ValueQueue> queues;
-};
+// The parameter changes of a block, as the host hands them to every VST 3 plug-in.
+using ValueQueue = host::Vst3ValueQueue;
+using ParameterChanges = host::Vst3ParameterChanges;
 
 // One stereo input bus and one stereo output bus over the host's channels, and the
 // process data of a 32-bit block through them.

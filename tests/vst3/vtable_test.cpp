@@ -90,6 +90,8 @@ TEST(Vst3Interface, MethodsSitInThePublishedSlots)
         {"performEdit", slotOf(&IComponentHandler::performEdit), 4},
         {"endEdit", slotOf(&IComponentHandler::endEdit), 5},
         {"restartComponent", slotOf(&IComponentHandler::restartComponent), 6},
+        {"IHostApplication::getName", slotOf(&IHostApplication::getName), 3},
+        {"IHostApplication::createInstance", slotOf(&IHostApplication::createInstance), 4},
         {"getParameterId", slotOf(&IParamValueQueue::getParameterId), 3},
         {"getPointCount", slotOf(&IParamValueQueue::getPointCount), 4},
         {"getPoint", slotOf(&IParamValueQueue::getPoint), 5},
