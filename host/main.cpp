@@ -19,6 +19,7 @@
 #include "host/plugin_lookup.h"
 #include "host/program_files.h"
 #include "host/render.h"
+#include "host/terminal_text.h"
 
 namespace {
 
@@ -202,8 +203,12 @@ int main(int argc, char** argv)
     if (app.get_subcommands().empty()) return fail(host::kExitUsage, host::commandLineMessage(app, CLI::RequiredError("a command"), argc, argv));
 
     try {
-        if (info->parsed() && listPresets) host::printPresets(host::locatePlugin(plugin), stdout);
-        if (info->parsed() && !listPresets) host::printInfo(host::locatePlugin(plugin), asJson, infoState, stdout);
+        if (info->parsed() && listPresets)
+            host::printShown(stdout, [&](std::FILE* out) { host::printPresets(host::locatePlugin(plugin), out); });
+        // JSON writes every control character as an escape of its own.
+        if (info->parsed() && !listPresets && asJson) host::printInfo(host::locatePlugin(plugin), true, infoState, stdout);
+        if (info->parsed() && !listPresets && !asJson)
+            host::printShown(stdout, [&](std::FILE* out) { host::printInfo(host::locatePlugin(plugin), false, infoState, out); });
         if (render->parsed()) {
             options.plugin = host::locatePlugin(plugin);
             options.transport.playing = !stopped;

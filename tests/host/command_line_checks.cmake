@@ -40,7 +40,8 @@ set(HOSTILE_PLUGINS
   "crash_on_load|HOSTILE_CRASH_ON_LOAD"
   "hang_in_entry|HOSTILE_HANG_IN_ENTRY"
   "exit_in_entry|HOSTILE_EXIT_IN_ENTRY"
-  "junk_output|HOSTILE_JUNK_OUTPUT")
+  "junk_output|HOSTILE_JUNK_OUTPUT"
+  "escape_names|HOSTILE_ESCAPE_NAMES")
 foreach(plugin IN LISTS HOSTILE_PLUGINS)
   string(REPLACE "|" ";" fields "${plugin}")
   list(GET fields 0 name)
@@ -82,7 +83,8 @@ set(HOSTILE_CASES
   "no_process_replacing|info|0|nothing|.*features    -.*|-"
   "no_process_replacing|render|3|hollowtide-host: the plug-in offers no processReplacing|-|-"
   "overlong_names|info|0|nothing|N{32} by N{64} \\(.*  0 +- +N{31} +N{31} +- +0 \\.\\. 1 +- +N{31}|-"
-  "overlong_names|render|0|nothing|-|-")
+  "overlong_names|render|0|nothing|-|-"
+  "escape_names|info|0|nothing|Evil\\\\x1bc\\\\x07 by .* 0 +- +Gain\\\\x1bc .*|-")
 # Adds the test PREFIX.PLUG-IN.COMMAND for every case after the prefixes ("plug-in |
 # command | exit status | standard error | standard output | same audio afterwards"): the
 # host runs with --plugin set to the variable VARIABLE_PREFIX<plug-in>, and with the
