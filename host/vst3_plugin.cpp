@@ -11,6 +11,7 @@
 #include "host/case_insensitive.h"
 #include "host/effect_check.h"
 #include "host/failure.h"
+#include "host/format_session.h"
 #include "host/own_plugin.h"
 #include "host/own_state.h"
 #include "host/plugin_loader.h"
@@ -523,29 +524,7 @@ void Vst3Plugin::applyPreset(const std::string& wanted)
 PluginSession vst3Session(const std::string& bundle, double sampleRate, int32_t blockSize,
                           const TransportSettings& transport)
 {
-    auto vst3 = std::make_shared<Vst3Plugin>(bundle, sampleRate, blockSize, transport);
-    Vst3Plugin& p = *vst3;
-    PluginSession session;
-    session.inputs = p.audioInputs();
-    session.outputs = p.audioOutputs();
-    session.blockSize = p.blockSize();
-    session.parameters = [&p] { return p.parameters(); };
-    session.start = [&p] { p.start(); };
-    session.stop = [&p] { p.stop(); };
-    session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
-    session.changesAt = [&p](int32_t frame) { p.changesAt(frame); };
-    session.latency = [&p] { return p.latency(); };
-    session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
-        return p.set(parameter, text, outOfRange);
-    };
-    session.setNormalized = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
-        return p.setNormalized(parameter, text, outOfRange);
-    };
-    session.loadState = [&p](const std::string& path) { p.loadState(path); };
-    session.saveState = [&p](const std::string& path) { return p.saveState(path); };
-    session.applyPreset = [&p](const std::string& preset) { p.applyPreset(preset); };
-    session.instance = vst3;
-    return session;
+    return formatSession(std::make_shared<Vst3Plugin>(bundle, sampleRate, blockSize, transport));
 }
 
 }  // namespace host
