@@ -18,8 +18,8 @@
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/hollowtide/roots
 mirror=http://deb.debian.org/debian
 # Far longer than any step takes on a loaded machine (the longest, apt installing Ardour,
-# about 10 minutes here).
-step_timeout=3600
+# under 4 minutes here).
+step_timeout=1800
 
 # Runs the sourcing script's step "$@" as root of a new user namespace that maps the
 # machine's first 65536 users and groups to themselves, with its own mounts, processes and
