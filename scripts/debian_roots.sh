@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # What the checks in Debian roots share (scripts/check_roots.sh, scripts/check_hosts.sh);
 # sourced by a script that has set `self` to its own path. The namespace's steps run that
 # script again, as `SCRIPT sandboxed STEP ARGUMENTS`: it calls run_if_sandboxed "$@" once its
@@ -28,6 +29,7 @@ in_sandbox() {
   sync=$(mktemp -d)
   chmod 755 "$sync"
   mkfifo -m 666 "$sync/made" "$sync/mapped"
+  # shellcheck disable=SC2154 # the sourcing script sets self
   # The namespace's first process says it is there, then waits until its users are mapped.
   unshare --user --mount --pid --fork sh -c 'echo >"$0/made"; read _ <"$0/mapped"; exec "$@"' "$sync" \
     timeout "$step_timeout" sh "$self" sandboxed "$@" &
