@@ -7,9 +7,26 @@
 # reopened session the bits from before it was saved. Qtractor's
 # scanner must list the CLAP plug-in with its ports and parameters. The hosts find the build
 # tree's plug-ins alone, through their own search paths, and keep their caches and settings
-# in a folder of this check's own.
+# in a folder of this check's own. On arm64 and armhf, Debian 12's Ardour scans the ARM
+# builds' VST 3 bundles under qemu-user, in roots of scripts/debian_roots.sh (made once per
+# machine; skipped with a message where they cannot be).
 set -eu
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
+. scripts/debian_roots.sh
+
+# In the namespace: the root NAME's ardour-vst3-scanner scans BUNDLE, copied into the root;
+# what it printed goes to OUT/scan.log.
+scan_in_root() {
+  name=$1 bundle=$2 out=$3
+  root_on_tmpfs "$name" "$out/root"
+  cp -R "$bundle" "$out/root/check/"
+  mkdir "$out/root/check/home"
+  timeout 300 chroot "$out/root" env HOME=/check/home LD_LIBRARY_PATH=/usr/lib/ardour7 \
+    /usr/lib/ardour7/ardour-vst3-scanner -f -v "/check/$(basename "$bundle")" >"$out/scan.log" 2>&1 || true
+}
+
+run_if_sandboxed "$@"
 unset MAKEFLAGS MFLAGS MAKELEVEL
 sh scripts/bootstrap.sh ardour qtractor sox
 
@@ -52,6 +69,30 @@ scan=$(in_ardour env LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vs
 echo "$scan" | grep -q "Found Plugin: HOLLOW TIDE" || fail "ardour-vst3-scanner did not find HOLLOW TIDE in $bundle:
 $scan"
 echo "$scan" | sed -n 's/^\[Info\]: \(Found Plugin\|Class\): /  scan: /p'
+
+ardour_roots="bookworm-arm64-ardour bookworm-armhf-ardour"
+unavailable=$(roots_unavailable)
+if [ -n "$unavailable" ]; then
+  echo "=== Ardour of Debian 12 on arm64 and armhf: skipped, $unavailable"
+elif make_roots "$ardour_roots" ardour; then
+  for name in $ardour_roots; do
+    preset=arm64
+    [ "$name" = bookworm-armhf-ardour ] && preset=armv7
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --parallel 4 --target hollowtide_vst3 >/dev/null
+    arm_bundle=$PWD/build/$preset/vst3/hollowtide.vst3
+    echo "=== Ardour of Debian 12 on $(echo "$name" | cut -d- -f2), under qemu-user: the VST 3 bundle of build/$preset"
+    mkdir -p "$work/$name"
+    started=$(date +%s)
+    in_sandbox scan_in_root "$name" "$arm_bundle" "$work/$name" || fail "the root $name could not be set up for the scan"
+    grep -q "Found Plugin: HOLLOW TIDE" "$work/$name/scan.log" ||
+      fail "the $name root's ardour-vst3-scanner did not find HOLLOW TIDE in $arm_bundle: $(tail -n 20 "$work/$name/scan.log")"
+    sed -n 's/^\[Info\]: \(Found Plugin\|Class\): /  scan: /p' "$work/$name/scan.log"
+    echo "  scanned in $(($(date +%s) - started)) s"
+  done
+else
+  fail "the roots with Debian's Ardour could not be made"
+fi
 
 # The known input: the demo loop, 8 seconds that Ardour bounces through the plug-in. The
 # track plays it from frame 96000 at 117.1875 BPM, where 64 frames are five of the 1920
