@@ -17,7 +17,7 @@
 #include "host/output/interruption.h"
 #include "host/loading/plugin_loader.h"
 #include "host/formats/plugin_lookup.h"
-#include "host/formats/vst2/program_files.h"
+#include "host/formats/print_presets.h"
 #include "host/commands/render.h"
 #include "host/text/terminal_text.h"
 

@@ -23,6 +23,7 @@
 #include "host/audio/output_format.h"
 #include "host/session/own_plugin.h"
 #include "host/session/parameters.h"
+#include "host/formats/open_plugin.h"
 #include "host/session/plugin_session.h"
 #include "host/formats/vst3/vst3_module.h"
 #include "host/formats/vst3/vst3_plugin.h"

@@ -10,6 +10,7 @@
 #include "host/formats/vst2/effect_host.h"
 #include "host/formats/lv2/lv2_info.h"
 #include "host/formats/lv2/lv2_plugin.h"
+#include "host/formats/vst2/vst2_parameters.h"
 #include "host/session/parameters.h"
 #include "host/formats/vst2/program_files.h"
 #include "vst2/program_file/program_file.h"

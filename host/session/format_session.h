@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/session/plugin_session.h"
-#include "host/commands/render.h"
+#include "host/output/whole_file.h"
 
 namespace host {
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The plug-in's parameters as the host sees them: names, units and display texts from the
-// dispatcher, and ids, kinds, ranges and choices from the descriptor JSON where the
-// plug-in answers the tool request.
+// The plug-in's parameters as the host sees them, in any format: names, units, ids, kinds,
+// ranges and choices, and how the command line finds one and names what it accepts.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +8,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "host/formats/vst2/effect_host.h"
 
 namespace host {
 
@@ -33,7 +30,6 @@ struct PluginDescription {
     std::vector<Parameter> parameters;
 };
 
-PluginDescription describe(const EffectHost& host);
 
 // The parameter whose id or name equals key, ignoring case, or whose numeric id, else
 // index, key is; throws Failure otherwise.
@@ -41,19 +37,6 @@ const Parameter& findParameter(const std::vector<Parameter>& parameters, const s
 
 // What becomes of a value outside the parameter's range.
 enum class OutOfRange { Refuse, Clamp };
-
-// Sets a parameter from a text read strictly (value_reading.h), through the plug-in's
-// effString2Parameter; throws Failure naming the texts the parameter accepts when either
-// refuses it. Returns why the value was changed (clamped), or nothing.
-std::string setFromText(const EffectHost& host, const Parameter& parameter, const std::string& text,
-                        OutOfRange outOfRange = OutOfRange::Refuse);
-
-// Sets a parameter's host value, 0 to 1, through setParameter; returns as setFromText.
-std::string setNormalized(const EffectHost& host, const Parameter& parameter, const std::string& text,
-                          OutOfRange outOfRange = OutOfRange::Refuse);
-
-// The display text with its unit, e.g. "75.0 %".
-std::string displayWithUnit(const EffectHost& host, const Parameter& parameter);
 
 // What the parameter accepts, e.g. "one of 1/1, 1/2" or "a number from 0 to 100 %".
 std::string acceptedTexts(const Parameter& parameter);

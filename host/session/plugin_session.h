@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A loaded plug-in of either format as the commands drive it: a plain record of what
-// render and info need, filled by the VST 2.x and the LV2 loader. The closures reach the
+// A loaded plug-in of any format as the commands drive it: a plain record of what render
+// and info need, filled by each format's loader. The closures reach the
 // instance that `instance` keeps alive.
 #pragma once
 
@@ -14,8 +14,6 @@
 #include "host/session/transport.h"
 
 namespace host {
-
-class EffectHost;
 
 struct PluginSession {
     int32_t inputs = 0;
@@ -49,14 +47,5 @@ struct PluginSession {
 
     std::shared_ptr<void> instance;
 };
-
-// Loads --plugin's plug-in: a VST 3 plug-in when it names a .vst3 bundle, a CLAP plug-in
-// when it names a .clap file, an LV2 plug-in when it names a URI or another folder, else a
-// VST 2.x library. Throws LoadError or Failure.
-PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t blockSize,
-                         const TransportSettings& transport);
-
-// The record for an instance that the caller keeps.
-PluginSession vst2Session(EffectHost& host);
 
 }  // namespace host

@@ -22,6 +22,7 @@
 
 #include "host/text/failure.h"
 #include "host/loading/plugin_loader.h"
+#include "host/formats/open_plugin.h"
 #include "host/session/plugin_session.h"
 #include "tests/fuzz/structured_input.h"
 

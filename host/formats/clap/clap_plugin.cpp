@@ -16,8 +16,8 @@
 #include "host/session/own_plugin.h"
 #include "host/formats/lv2/own_state.h"
 #include "host/loading/plugin_loader.h"
-#include "host/formats/vst2/program_files.h"
-#include "host/commands/render.h"
+#include "host/session/preset_files.h"
+#include "host/output/whole_file.h"
 #include "host/session/value_reading.h"
 
 namespace host {

@@ -9,7 +9,7 @@
 
 #include "host/formats/lv2/lv2_plugin.h"
 #include "host/session/preset_list.h"
-#include "host/commands/render.h"
+#include "host/output/whole_file.h"
 #include "host/text/text_table.h"
 
 namespace host {

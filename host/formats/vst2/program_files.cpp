@@ -1,11 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/formats/clap/clap_info.h"
-#include "host/formats/clap/clap_library.h"
-#include "host/formats/lv2/lv2_info.h"
-#include "host/formats/lv2/lv2_plugin.h"
 #include "host/formats/vst2/program_files.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,31 +10,15 @@
 #include "host/session/own_plugin.h"
 #include "host/formats/lv2/own_state.h"
 #include "host/session/parameters.h"
-#include "host/commands/render.h"
+#include "host/output/whole_file.h"
+#include "host/session/preset_files.h"
 #include "host/text/terminal_text.h"
-#include "host/formats/vst3/vst3_info.h"
-#include "host/formats/vst3/vst3_module.h"
 #include "vst2/program_file/program_file.h"
 
 namespace host {
 namespace {
 
 constexpr int32_t kProgramChunk = 1;  // effGetChunk / effSetChunk index: one program, not a bank
-
-std::string lowercase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string executableFolder()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return {};
-    return std::filesystem::path(std::string(self, static_cast<size_t>(length))).parent_path().string();
-}
 
 vst2::ProgramFile readProgram(const std::string& path, FileSource source)
 {
@@ -86,11 +64,6 @@ std::string applyProgram(const EffectHost& host, const vst2::ProgramFile& progra
 
 }  // namespace
 
-bool namesProgramFile(const std::string& path)
-{
-    return path.size() > 4 && lowercase(path.substr(path.size() - 4)) == ".fxp";
-}
-
 std::string loadStateFile(const EffectHost& host, const std::string& path)
 {
     if (namesProgramFile(path)) return applyProgram(host, readProgram(path, FileSource::Named), path);
@@ -128,25 +101,6 @@ std::vector<char> stateFileBytes(const EffectHost& host, const std::string& path
     return std::vector<char>(bytes.begin(), bytes.end());
 }
 
-std::vector<std::string> presetFolders()
-{
-    std::vector<std::filesystem::path> candidates;
-    const std::string self = executableFolder();
-    if (!self.empty()) {
-        candidates.push_back(std::filesystem::path(self) / "presets");
-        candidates.push_back(std::filesystem::path(self) / ".." / "share" / "hollowtide" / "presets");
-    }
-    candidates.emplace_back("/usr/share/hollowtide/presets");
-    std::vector<std::string> folders;
-    for (const std::filesystem::path& candidate : candidates) {
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::weakly_canonical(candidate, error);
-        if (error || !std::filesystem::is_directory(folder, error)) continue;
-        if (std::find(folders.begin(), folders.end(), folder.string()) == folders.end()) folders.push_back(folder.string());
-    }
-    return folders;
-}
-
 std::vector<PresetFile> findPresets(const EffectHost& host)
 {
     std::vector<PresetFile> presets;
@@ -168,21 +122,8 @@ std::vector<PresetFile> findPresets(const EffectHost& host)
         }
     }
     std::sort(presets.begin(), presets.end(),
-              [](const PresetFile& a, const PresetFile& b) { return lowercase(a.name) < lowercase(b.name); });
+              [](const PresetFile& a, const PresetFile& b) { return presetLowercase(a.name) < presetLowercase(b.name); });
     return presets;
-}
-
-std::optional<std::string> presetFile(const std::string& nameOrFile)
-{
-    if (nameOrFile.find('/') != std::string::npos) return nameOrFile;
-    if (!namesProgramFile(nameOrFile)) return std::nullopt;
-    std::error_code error;
-    if (std::filesystem::exists(nameOrFile, error)) return nameOrFile;
-    const std::string wanted = lowercase(nameOrFile);
-    for (const std::string& folder : presetFolders())
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (lowercase(entry.path().filename().string()) == wanted) return entry.path().string();
-    return nameOrFile;
 }
 
 void applyPreset(const EffectHost& host, const std::string& nameOrFile)
@@ -192,9 +133,9 @@ void applyPreset(const EffectHost& host, const std::string& nameOrFile)
         return;
     }
     const std::vector<PresetFile> presets = findPresets(host);
-    const std::string wanted = lowercase(nameOrFile);
+    const std::string wanted = presetLowercase(nameOrFile);
     for (const PresetFile& preset : presets) {
-        if (lowercase(preset.name) == wanted || lowercase(std::filesystem::path(preset.path).stem().string()) == wanted) {
+        if (presetLowercase(preset.name) == wanted || presetLowercase(std::filesystem::path(preset.path).stem().string()) == wanted) {
             loadStateFile(host, preset.path);
             return;
         }
@@ -207,11 +148,8 @@ void applyPreset(const EffectHost& host, const std::string& nameOrFile)
     throw Failure(kExitUsage, "--preset " + nameOrFile + ": no such preset; the presets are " + joined(names));
 }
 
-void printPresets(const std::string& pluginPath, std::FILE* out)
+void printVst2Presets(const std::string& pluginPath, std::FILE* out)
 {
-    if (namesVst3Bundle(pluginPath)) return printVst3Presets(pluginPath, out);
-    if (namesLv2Plugin(pluginPath)) return printLv2Presets(pluginPath, out);
-    if (namesClapPlugin(pluginPath)) return printClapPresets(pluginPath, out);
     PluginLibrary library(pluginPath);
     EffectHost host(library, 48000.0, 512, TransportSettings{});
     const std::vector<PresetFile> presets = findPresets(host);

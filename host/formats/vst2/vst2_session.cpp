@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "host/session/plugin_session.h"
+#include "host/formats/vst2/vst2_session.h"
 
-#include "host/formats/clap/clap_library.h"
-#include "host/formats/clap/clap_plugin.h"
-#include "host/loading/effect_check.h"
+#include <memory>
+
 #include "host/formats/vst2/effect_host.h"
-#include "host/formats/lv2/lv2_plugin.h"
 #include "host/formats/vst2/program_files.h"
-#include "host/formats/vst3/vst3_plugin.h"
+#include "host/formats/vst2/vst2_parameters.h"
+#include "host/loading/effect_check.h"
+#include "host/loading/plugin_loader.h"
 
 namespace host {
 
@@ -53,13 +53,10 @@ PluginSession vst2Session(EffectHost& host)
     return session;
 }
 
-PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t blockSize,
-                         const TransportSettings& transport)
+PluginSession vst2Session(const std::string& path, double sampleRate, int32_t blockSize,
+                          const TransportSettings& transport)
 {
-    if (namesVst3Bundle(plugin)) return vst3Session(plugin, sampleRate, blockSize, transport);
-    if (namesLv2Plugin(plugin)) return lv2Session(plugin, sampleRate, blockSize, transport);
-    if (namesClapPlugin(plugin)) return clapSession(plugin, sampleRate, blockSize, transport);
-    auto owner = std::make_shared<Vst2Plugin>(plugin, sampleRate, blockSize, transport);
+    auto owner = std::make_shared<Vst2Plugin>(path, sampleRate, blockSize, transport);
     PluginSession session = vst2Session(owner->host);
     session.instance = owner;
     return session;
