@@ -7,18 +7,18 @@
 #include <limits>
 #include <string>
 
-#include "host/session/aligned_render.h"
 #include "host/commands/bench_command.h"
 #include "host/commands/command_line_messages.h"
 #include "host/commands/demo.h"
-#include "host/text/failure.h"
-#include "host/text/help_format.h"
 #include "host/commands/info.h"
-#include "host/output/interruption.h"
-#include "host/loading/plugin_loader.h"
+#include "host/commands/render.h"
 #include "host/formats/plugin_lookup.h"
 #include "host/formats/print_presets.h"
-#include "host/commands/render.h"
+#include "host/loading/plugin_loader.h"
+#include "host/output/interruption.h"
+#include "host/session/aligned_render.h"
+#include "host/text/failure.h"
+#include "host/text/help_format.h"
 #include "host/text/terminal_text.h"
 
 namespace {

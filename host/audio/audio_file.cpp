@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "host/output/descriptor_io.h"
-#include "host/text/failure.h"
 #include "host/output/interruption.h"
+#include "host/text/failure.h"
 
 namespace host {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/output/output_file.h"
 #include "host/audio/output_format.h"
 #include "host/audio/quantizer.h"
+#include "host/output/output_file.h"
 
 namespace host {
 

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <memory>
 
-#include "host/text/failure.h"
 #include "host/commands/measured_plugin.h"
 #include "host/loading/plugin_loader.h"
+#include "host/text/failure.h"
 
 namespace host {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "host/text/close_names.h"
 #include "host/session/parameters.h"
+#include "host/text/close_names.h"
 
 namespace host {
 

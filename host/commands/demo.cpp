@@ -10,23 +10,23 @@
 #include <system_error>
 #include <vector>
 
-#include "host/session/aligned_render.h"
 #include "host/audio/audio_file.h"
-#include "host/formats/clap/clap_library.h"
-#include "host/commands/demo_loop.h"
-#include "host/formats/vst2/effect_host.h"
-#include "host/text/failure.h"
 #include "host/audio/level_plot.h"
 #include "host/audio/levels.h"
-#include "host/formats/lv2/lv2_plugin.h"
-#include "host/output/output_file.h"
 #include "host/audio/output_format.h"
-#include "host/session/own_plugin.h"
-#include "host/session/parameters.h"
+#include "host/commands/demo_loop.h"
+#include "host/formats/clap/clap_library.h"
+#include "host/formats/lv2/lv2_plugin.h"
 #include "host/formats/open_plugin.h"
-#include "host/session/plugin_session.h"
+#include "host/formats/vst2/effect_host.h"
 #include "host/formats/vst3/vst3_module.h"
 #include "host/formats/vst3/vst3_plugin.h"
+#include "host/output/output_file.h"
+#include "host/session/aligned_render.h"
+#include "host/session/own_plugin.h"
+#include "host/session/parameters.h"
+#include "host/session/plugin_session.h"
+#include "host/text/failure.h"
 
 namespace host {
 

@@ -7,16 +7,16 @@
 
 #include "host/formats/clap/clap_info.h"
 #include "host/formats/clap/clap_library.h"
-#include "host/formats/vst2/effect_host.h"
 #include "host/formats/lv2/lv2_info.h"
 #include "host/formats/lv2/lv2_plugin.h"
+#include "host/formats/vst2/effect_host.h"
+#include "host/formats/vst2/program_files.h"
 #include "host/formats/vst2/vst2_parameters.h"
 #include "host/session/parameters.h"
-#include "host/formats/vst2/program_files.h"
 #include "vst2/program_file/program_file.h"
-#include "host/text/text_table.h"
 #include "host/formats/vst3/vst3_info.h"
 #include "host/formats/vst3/vst3_module.h"
+#include "host/text/text_table.h"
 
 namespace host {
 

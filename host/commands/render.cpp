@@ -12,20 +12,20 @@
 #include <memory>
 #include <optional>
 
-#include "host/session/aligned_render.h"
 #include "host/audio/audio_file.h"
-#include "host/session/buffered_frames.h"
+#include "host/audio/output_format.h"
+#include "host/commands/progress_bar.h"
+#include "host/formats/open_plugin.h"
 #include "host/output/descriptor_io.h"
-#include "host/text/failure.h"
 #include "host/output/file_identity.h"
 #include "host/output/interruption.h"
 #include "host/output/output_file.h"
-#include "host/audio/output_format.h"
-#include "host/formats/open_plugin.h"
+#include "host/session/aligned_render.h"
+#include "host/session/buffered_frames.h"
 #include "host/session/plugin_session.h"
 #include "host/session/preset_files.h"
-#include "host/commands/progress_bar.h"
 #include "host/session/timed_settings.h"
+#include "host/text/failure.h"
 
 namespace host {
 

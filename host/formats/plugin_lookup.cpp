@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/text/case_insensitive.h"
 #include "host/formats/clap/clap_library.h"
-#include "host/text/failure.h"
-#include "host/session/own_plugin.h"
 #include "host/formats/vst2/plugin_scan.h"
-#include "host/loading/search_path.h"
 #include "host/formats/vst3/vst3_lookup.h"
 #include "host/formats/vst3/vst3_module.h"
+#include "host/loading/search_path.h"
+#include "host/session/own_plugin.h"
+#include "host/text/case_insensitive.h"
+#include "host/text/failure.h"
 
 namespace host {
 

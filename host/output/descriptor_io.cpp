@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/text/failure.h"
 #include "host/output/interruption.h"
+#include "host/text/failure.h"
 
 namespace host {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "host/output/descriptor_io.h"
-#include "host/text/failure.h"
 #include "host/output/file_identity.h"
 #include "host/output/interruption.h"
 #include "host/output/temporary_name.h"
+#include "host/text/failure.h"
 
 namespace host {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/loading/effect_check.h"
-#include "host/text/failure.h"
 #include "host/output/interruption.h"
+#include "host/text/failure.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/session/plugin_session.h"
 #include "host/output/whole_file.h"
+#include "host/session/plugin_session.h"
 
 namespace host {
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "host/text/failure.h"
-#include "host/loading/plugin_loader.h"
 #include "host/formats/open_plugin.h"
+#include "host/loading/plugin_loader.h"
 #include "host/session/plugin_session.h"
+#include "host/text/failure.h"
 #include "tests/fuzz/structured_input.h"
 
 namespace {

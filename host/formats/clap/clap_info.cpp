@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/formats/clap/clap_plugin.h"
-#include "host/session/preset_list.h"
 #include "host/output/whole_file.h"
+#include "host/session/preset_list.h"
 #include "host/text/text_table.h"
 
 namespace host {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/text/case_insensitive.h"
 #include "host/loading/plugin_loader.h"
 #include "host/loading/search_path.h"
+#include "host/text/case_insensitive.h"
 
 namespace host {
 

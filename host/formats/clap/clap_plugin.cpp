@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <limits>
 
-#include "host/text/case_insensitive.h"
+#include "host/formats/lv2/own_state.h"
 #include "host/loading/effect_check.h"
-#include "host/text/failure.h"
+#include "host/loading/plugin_loader.h"
+#include "host/output/whole_file.h"
 #include "host/session/format_session.h"
 #include "host/session/own_plugin.h"
-#include "host/formats/lv2/own_state.h"
-#include "host/loading/plugin_loader.h"
 #include "host/session/preset_files.h"
-#include "host/output/whole_file.h"
 #include "host/session/value_reading.h"
+#include "host/text/case_insensitive.h"
+#include "host/text/failure.h"
 
 namespace host {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <optional>
 
-#include "host/text/failure.h"
 #include "host/formats/lv2/lv2_plugin.h"
 #include "host/formats/lv2/lv2_restore.h"
 #include "host/session/own_plugin.h"
+#include "host/text/failure.h"
 #include "vst2/program_file/program_file.h"
 
 namespace host {

@@ -6,12 +6,12 @@
 #include <optional>
 #include <system_error>
 
-#include "host/text/failure.h"
-#include "host/session/own_plugin.h"
 #include "host/formats/lv2/own_state.h"
-#include "host/session/parameters.h"
 #include "host/output/whole_file.h"
+#include "host/session/own_plugin.h"
+#include "host/session/parameters.h"
 #include "host/session/preset_files.h"
+#include "host/text/failure.h"
 #include "host/text/terminal_text.h"
 #include "vst2/program_file/program_file.h"
 

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "host/text/text_table.h"
 #include "host/formats/vst3/vst3_module.h"
 #include "host/formats/vst3/vst3_plugin.h"
 #include "host/formats/vst3/vst3_state_file.h"
+#include "host/text/text_table.h"
 
 namespace host {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/session/parameters.h"
 #include "host/text/case_insensitive.h"
 #include "host/text/failure.h"
-#include "host/session/parameters.h"
 
 namespace host {
 

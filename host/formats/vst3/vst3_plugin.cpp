@@ -8,16 +8,16 @@
 #include <filesystem>
 #include <limits>
 
-#include "host/text/case_insensitive.h"
-#include "host/loading/effect_check.h"
-#include "host/text/failure.h"
-#include "host/session/own_plugin.h"
 #include "host/formats/lv2/own_state.h"
-#include "host/loading/plugin_loader.h"
-#include "host/session/preset_files.h"
-#include "host/output/whole_file.h"
-#include "host/session/value_reading.h"
 #include "host/formats/vst3/vst3_state_file.h"
+#include "host/loading/effect_check.h"
+#include "host/loading/plugin_loader.h"
+#include "host/output/whole_file.h"
+#include "host/session/own_plugin.h"
+#include "host/session/preset_files.h"
+#include "host/session/value_reading.h"
+#include "host/text/case_insensitive.h"
+#include "host/text/failure.h"
 #include "vst2/program_file/program_file.h"
 #include "vst3/text.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/vst3/vst3_module.h"
+#include "host/formats/vst3/vst3_objects.h"
 #include "host/session/parameters.h"
 #include "host/session/plugin_session.h"
 #include "host/session/transport.h"
-#include "host/formats/vst3/vst3_module.h"
-#include "host/formats/vst3/vst3_objects.h"
 #include "vst3/interface.h"
 
 namespace host {
