@@ -446,7 +446,7 @@ std::string ClapPlugin::setNormalized(const Parameter& parameter, const std::str
     if (!parameter.min || !parameter.max)
         throw Failure(kExitUsage, "--set-normalized " + parameter.key() + ": the parameter has no range; give its value with --set");
     std::string warning;
-    const double normalized = readNormalizedValue(parameter, text, outOfRange, warning);
+    const double normalized = static_cast<double>(readNormalizedValue(parameter, text, outOfRange, warning));
     double value = *parameter.min + normalized * (*parameter.max - *parameter.min);
     // Stepped values are whole numbers, taken by truncation as the format does.
     if ((described.flags & clap::kParamIsStepped) != 0) value = std::min(std::trunc(value), std::floor(*parameter.max));
