@@ -7,19 +7,19 @@
 #include <limits>
 #include <string>
 
-#include "host/aligned_render.h"
-#include "host/bench_command.h"
-#include "host/command_line_messages.h"
-#include "host/demo.h"
-#include "host/failure.h"
-#include "host/help_format.h"
-#include "host/info.h"
-#include "host/interruption.h"
-#include "host/plugin_loader.h"
-#include "host/plugin_lookup.h"
-#include "host/program_files.h"
-#include "host/render.h"
-#include "host/terminal_text.h"
+#include "host/commands/bench_command.h"
+#include "host/commands/command_line_messages.h"
+#include "host/commands/demo.h"
+#include "host/commands/info.h"
+#include "host/commands/render.h"
+#include "host/formats/plugin_lookup.h"
+#include "host/formats/print_presets.h"
+#include "host/loading/plugin_loader.h"
+#include "host/output/interruption.h"
+#include "host/session/aligned_render.h"
+#include "host/text/failure.h"
+#include "host/text/help_format.h"
+#include "host/text/terminal_text.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "host/failure.h"
-#include "host/plugin_session.h"
-#include "host/timed_settings.h"
-#include "host/value_reading.h"
+#include "host/session/plugin_session.h"
+#include "host/session/timed_settings.h"
+#include "host/session/value_reading.h"
+#include "host/text/failure.h"
 #include "tests/fuzz/structured_input.h"
 
 namespace {

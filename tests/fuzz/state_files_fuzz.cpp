@@ -20,9 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "host/failure.h"
-#include "host/plugin_loader.h"
-#include "host/plugin_session.h"
+#include "host/formats/open_plugin.h"
+#include "host/loading/plugin_loader.h"
+#include "host/session/plugin_session.h"
+#include "host/text/failure.h"
 #include "tests/fuzz/structured_input.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // "Did you mean ...": which known names a mistyped one is taken to mean, and that a name
 // far from all of them is taken to mean none.
-#include "host/close_names.h"
+#include "host/text/close_names.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "host/progress_bar.h"
+#include "host/commands/progress_bar.h"
 
 namespace {
 

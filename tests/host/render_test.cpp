@@ -10,8 +10,8 @@
 #include <cstring>
 #include <regex>
 
-#include "host/plugin_loader.h"
-#include "host/transport.h"
+#include "host/loading/plugin_loader.h"
+#include "host/session/transport.h"
 #include "tests/host/case_name.h"
 #include "tests/host/host_process.h"
 #include "tests/host/scratch.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The info table at a terminal's width: a long list of labels wraps within its column,
 // the other columns stay aligned, and a table that fits is printed as it is.
-#include "host/text_table.h"
+#include "host/text/text_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The host's reading of Turtle before lilv's, case by case: where a document stops being
 // Turtle, which base64Binary values are no base64, and which states name no preset.
-#include "host/turtle_check.h"
+#include "host/formats/lv2/turtle_check.h"
 
 #include <gtest/gtest.h>
 

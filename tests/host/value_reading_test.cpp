@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The command line's strict reading of values, case by case: what each text becomes, or
 // the message that refuses it.
-#include "host/value_reading.h"
+#include "host/session/value_reading.h"
 
 #include <gtest/gtest.h>
 
-#include "host/failure.h"
+#include "host/text/failure.h"
 #include "tests/host/case_name.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "effect/factory_presets.h"
-#include "host/demo_loop.h"
+#include "host/commands/demo_loop.h"
 #include "tests/lv2/lv2_host.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/plugin_library.h"

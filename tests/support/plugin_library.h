@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/plugin_loader.h"
+#include "host/loading/plugin_loader.h"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/vst3_objects.h"
+#include "host/formats/vst3/vst3_objects.h"
 #include "vst3/interface.h"
 
 namespace vst3_testing {

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "host/formats/vst2/vst2_session.h"
+
+#include <memory>
+
+#include "host/formats/vst2/effect_host.h"
+#include "host/formats/vst2/program_files.h"
+#include "host/formats/vst2/vst2_parameters.h"
+#include "host/loading/effect_check.h"
+#include "host/loading/plugin_loader.h"
+
+namespace host {
+
+namespace {
+
+// The library and its one instance, destroyed in that order's reverse.
+struct Vst2Plugin {
+    Vst2Plugin(const std::string& path, double sampleRate, int32_t blockSize, const TransportSettings& transport)
+        : library(path), host(library, sampleRate, blockSize, transport)
+    {
+    }
+    PluginLibrary library;
+    EffectHost host;
+};
+
+}  // namespace
+
+PluginSession vst2Session(EffectHost& host)
+{
+    PluginSession session;
+    const vst2::AEffect& effect = host.effect();
+    session.inputs = effect.numInputs;
+    session.outputs = effect.numOutputs;
+    session.blockSize = host.blockSize();
+    session.parameters = [&host] { return describe(host).parameters; };
+    session.start = [&host] { host.start(); };
+    session.stop = [&host] { host.stop(); };
+    if (effect.processReplacing != nullptr)
+        session.process = [&host](float** inputs, float** outputs, int32_t frames) { host.process(inputs, outputs, frames); };
+    session.set = [&host](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
+        return setFromText(host, parameter, text, outOfRange);
+    };
+    session.setNormalized = [&host](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
+        return setNormalized(host, parameter, text, outOfRange);
+    };
+    session.latency = [&host] {
+        checkLatency(host.effect().initialDelay, host.pluginPath());
+        return host.effect().initialDelay;
+    };
+    session.loadState = [&host](const std::string& path) { loadStateFile(host, path); };
+    session.saveState = [&host](const std::string& path) { return stateFileBytes(host, path); };
+    session.applyPreset = [&host](const std::string& preset) { applyPreset(host, preset); };
+    return session;
+}
+
+PluginSession vst2Session(const std::string& path, double sampleRate, int32_t blockSize,
+                          const TransportSettings& transport)
+{
+    auto owner = std::make_shared<Vst2Plugin>(path, sampleRate, blockSize, transport);
+    PluginSession session = vst2Session(owner->host);
+    session.instance = owner;
+    return session;
+}
+
+}  // namespace host
