@@ -11,34 +11,29 @@ namespace host {
 namespace {
 
 // What comes before and after ": " in the parser's "--at: 2 required POSITION ID=VALUE missing".
-struct Parts {
+struct OptionMessage {
     std::string option, rest;
 };
 
-Parts split(const std::string& message)
+OptionMessage splitAtOption(const std::string& message)
 {
     const size_t colon = message.find(": ");
     if (colon == std::string::npos) return {"", message};
     return {message.substr(0, colon), message.substr(colon + 2)};
 }
 
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string mismatchMessage(const std::string& message)
 {
-    const Parts parts = split(message);
+    const OptionMessage said = splitAtOption(message);
     // "2 required POSITION ID=VALUE missing"
-    const size_t required = parts.rest.find(" required ");
-    if (required != std::string::npos && endsWith(parts.rest, " missing")) {
+    const size_t required = said.rest.find(" required ");
+    if (required != std::string::npos && said.rest.ends_with(" missing")) {
         const size_t start = required + std::string(" required ").size();
-        return parts.option + " needs its value: " + parts.option + " " +
-               parts.rest.substr(start, parts.rest.size() - std::string(" missing").size() - start);
+        return said.option + " needs its value: " + said.option + " " +
+               said.rest.substr(start, said.rest.size() - std::string(" missing").size() - start);
     }
     // "At Most 1 required but received 2"
-    if (parts.rest.rfind("At Most 1 required", 0) == 0) return parts.option + " is given more than once; it takes one value";
+    if (said.rest.rfind("At Most 1 required", 0) == 0) return said.option + " is given more than once; it takes one value";
     return message;
 }
 
@@ -61,7 +56,7 @@ std::string commandLineMessage(const CLI::App& app, const CLI::ParseError& error
     }
     // "The following argument(s) were not expected: A B"
     const std::string command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name() + " ";
-    return split(error.what()).rest + ": not an option or argument of hollowtide-host " + command + "(hollowtide-host " +
+    return splitAtOption(error.what()).rest + ": not an option or argument of hollowtide-host " + command + "(hollowtide-host " +
            command + "--help lists them)";
 }
 
