@@ -61,11 +61,6 @@ SixteenBytes sixteenAt(const uint8_t* bytes)
     return bits;
 }
 
-uint32_t widthOf(NumberType type)
-{
-    return type == NumberType::Double || type == NumberType::Long ? 8 : (type == NumberType::None ? 0 : 4);
-}
-
 }  // namespace
 
 TransportUrids TransportUrids::map(const LV2_URID_Map& map)
@@ -115,26 +110,33 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
     // reach could differ in the next.
     const uint32_t bytes = static_cast<uint32_t>(sizeof(LV2_Atom)) + object.atom.size;
     shape.objectBytes = whole && bytes <= PositionShape::kMaxBytes ? bytes : 0;
+    for (size_t m = 0; m < std::size(kMovingFieldList); ++m) {
+        const PositionField field = kMovingFieldList[m];
+        const bool number = shape.types[field] != NumberType::None;
+        shape.copiedFrom[m] = number ? shape.valueOffsets[field] : 0;
+        shape.copiedTo[m] = number ? shape.valueOffsets[field] : PositionShape::kMaxBytes;
+        // A 4-byte value that ends the object has no padding to copy with it.
+        if (number && shape.valueOffsets[field] + 8 > bytes) shape.objectBytes = 0;
+    }
     if (shape.objectBytes == 0) return;
     std::memcpy(shape.bytes, start, bytes);
-    std::fill(std::begin(shape.compared), std::end(shape.compared), uint8_t{0xFF});
-    for (const PositionField field : kMovingFieldList) {
-        std::fill_n(shape.compared + shape.valueOffsets[field], widthOf(shape.types[field]), uint8_t{0});
-    }
 }
 
 // Sixteen bytes at a time, the last sixteen overlapping those before them (every object
-// has its 8-byte header and 8 bytes of body): nothing past the object is read.
-bool Transport::movedOnly(const LV2_Atom_Object& object) const
+// has its 8-byte header and 8 bytes of body): nothing past the object is read. The moving
+// fields' values (and their padding, which holds nothing) are taken into the bytes kept
+// first, so that no byte needs a mask.
+bool Transport::movedOnly(const LV2_Atom_Object& object)
 {
-    const uint32_t bytes = static_cast<uint32_t>(sizeof(LV2_Atom)) + object.atom.size;
+    const size_t bytes = sizeof(LV2_Atom) + object.atom.size;
     if (bytes != shape.objectBytes) return false;
     const auto* start = reinterpret_cast<const uint8_t*>(&object);
-    const auto differenceAt = [&](uint32_t offset) {
-        return (sixteenAt(start + offset) ^ sixteenAt(shape.bytes + offset)) & sixteenAt(shape.compared + offset);
-    };
+    auto* kept = static_cast<uint8_t*>(__builtin_assume_aligned(shape.bytes, 16));
+#pragma GCC unroll 3
+    for (size_t m = 0; m < std::size(kMovingFieldList); ++m) std::memcpy(kept + shape.copiedTo[m], start + shape.copiedFrom[m], 8);
+    const auto differenceAt = [&](size_t offset) { return sixteenAt(start + offset) ^ sixteenAt(kept + offset); };
     SixteenBytes differences = differenceAt(bytes - 16);
-    uint32_t offset = 0;
+    size_t offset = 0;
     for (; offset + 32 < bytes; offset += 32) differences |= differenceAt(offset) | differenceAt(offset + 16);
     if (offset + 16 < bytes) differences |= differenceAt(offset);
     return (differences[0] | differences[1]) == 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include <lv2/atom/atom.h>
 #include <lv2/urid/urid.h>
@@ -50,9 +51,13 @@ struct PositionShape {
     // Room for the positions hosts send: eight number properties.
     static constexpr uint32_t kMaxBytes = 224;
     uint32_t objectBytes = 0;  // header and body; 0: no shape kept
-    alignas(16) uint8_t bytes[kMaxBytes] = {};
-    // 0xFF for each byte compared, 0 for those of the moving fields' values.
-    alignas(16) uint8_t compared[kMaxBytes] = {};
+    // The last position's bytes, and past them room for the copies below that go nowhere.
+    alignas(16) uint8_t bytes[kMaxBytes + 8] = {};
+    // Per moving field, the 8 bytes of its value and padding are copied from this offset in
+    // a position to this one in the bytes kept, which then compare whole; for a field that
+    // the object lacks or holds as no number, from its start to past the bytes compared.
+    uint32_t copiedFrom[std::size(kMovingFieldList)] = {};
+    uint32_t copiedTo[std::size(kMovingFieldList)] = {};
     // The body of each field's first value; for a field the object lacks, its start.
     uint32_t valueOffsets[kFieldCount] = {};
     NumberType types[kFieldCount] = {};
@@ -95,7 +100,7 @@ private:
     // Finds the fields by walking the object, and keeps its shape when it has one.
     void learnShape(const TransportUrids& urids, const LV2_Atom_Object& object);
     // The position differs from the last one at most in the moving fields' values.
-    bool movedOnly(const LV2_Atom_Object& object) const;
+    bool movedOnly(const LV2_Atom_Object& object);
     // The context's values that follow from the other fields, worked out when a position
     // may have changed them rather than for every block.
     void deriveContext();
