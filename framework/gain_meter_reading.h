@@ -46,20 +46,30 @@ class GainMeterReading {
 public:
     explicit GainMeterReading(const GainMeter& meter);
 
-    // Reads the cell; true when the reading has changed since the last call.
+    // Reads the cell; true when the reading has changed since the last call. A cell within
+    // kUnshownSteps float steps of the one read last (a gain 1 + 2^-11 times it or less,
+    // 0.0042 dB, far below the tenth of a dB that meters show) keeps the reading, which so
+    // lies within 0.005 dB of the cell's.
     bool update()
     {
         const float value = *cell;
-        if (meter_reading::bitsOf(value) == meter_reading::bitsOf(cellSeen)) return false;
-        cellSeen = value;
-        const float previous = reading;
-        reading = meter_reading::decibelsOf(value, decibelsPerOctave, reciprocalUnity, minimumDb, maximumDb);
-        return meter_reading::bitsOf(reading) != meter_reading::bitsOf(previous);
+        if (meter_reading::bitsOf(value) - meter_reading::bitsOf(cellSeen) + kUnshownSteps <= 2 * kUnshownSteps) return false;
+        return read(value);
     }
     // In dB, within the meter's range; no reading is -0.
     float decibels() const { return reading; }
 
 private:
+    static constexpr uint32_t kUnshownSteps = 4096;
+    // Apart, so that a block whose meters keep their readings sets up none of its constants.
+    [[gnu::noinline]] bool read(float value)
+    {
+        cellSeen = value;
+        const float previous = reading;
+        reading = meter_reading::decibelsOf(value, decibelsPerOctave, reciprocalUnity, minimumDb, maximumDb);
+        return meter_reading::bitsOf(reading) != meter_reading::bitsOf(previous);
+    }
+
     const float* cell;
     float decibelsPerOctave;  // negative for a reduction
     float reciprocalUnity;
