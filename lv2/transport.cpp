@@ -125,8 +125,8 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
 // Sixteen bytes at a time, the last sixteen overlapping those before them (every object
 // has its 8-byte header and 8 bytes of body): nothing past the object is read. The moving
 // fields' values (and their padding, which holds nothing) are taken into the bytes kept
-// first, so that no byte needs a mask.
-bool Transport::movedOnly(const LV2_Atom_Object& object)
+// first, so that no byte needs a mask. Inline in its one caller, which then makes no call.
+[[gnu::always_inline]] inline bool Transport::movedOnly(const LV2_Atom_Object& object)
 {
     const size_t bytes = sizeof(LV2_Atom) + object.atom.size;
     if (bytes != shape.objectBytes) return false;
