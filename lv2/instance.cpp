@@ -117,8 +117,9 @@ void Instance::applyControls()
     if (controlSpan != nullptr && count >= 4) {
         // Four at a time, the last four overlapping those before them: no float beyond
         // the host's array is read.
-        for (size_t i = 0; i + 4 < count; i += 4) differing |= fourAt(controlSpan + i) ^ fourAt(seen + i);
-        differing |= fourAt(controlSpan + count - 4) ^ fourAt(seen + count - 4);
+        const float* const last = controlSpan + count - 4;
+        differing = fourAt(last) ^ fourAt(seen + count - 4);
+        for (const float* value = controlSpan; value < last; value += 4, seen += 4) differing |= fourAt(value) ^ fourAt(seen);
     } else {
         // Four at a time in a vector (the ports are padded to a multiple of four): the
         // values gathered into its lanes.
