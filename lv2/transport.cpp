@@ -36,13 +36,22 @@ NumberType numberTypeOf(const TransportUrids& urids, const LV2_Atom& atom)
 // False, and value untouched, unless the body holds a finite number (every integer is).
 bool readNumber(NumberType type, const uint8_t* body, double& value)
 {
+    // Tested in the order of how often hosts send each type: the frame and the bar as longs,
+    // the beat and the other fields as floats.
+    if (type == NumberType::Long) {
+        value = bodyAt<int64_t>(body);
+        return true;
+    }
     double read = 0.0;
-    switch (type) {
-    case NumberType::Long: value = bodyAt<int64_t>(body); return true;
-    case NumberType::Int: value = bodyAt<int32_t>(body); return true;
-    case NumberType::Double: read = bodyAt<double>(body); break;
-    case NumberType::Float: read = bodyAt<float>(body); break;
-    case NumberType::None: return false;
+    if (type == NumberType::Float) {
+        read = bodyAt<float>(body);
+    } else if (type == NumberType::Double) {
+        read = bodyAt<double>(body);
+    } else if (type == NumberType::Int) {
+        value = bodyAt<int32_t>(body);
+        return true;
+    } else {
+        return false;
     }
     if (!std::isfinite(read)) return false;
     value = read;
@@ -122,10 +131,12 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
     std::memcpy(shape.bytes, start, bytes);
 }
 
-// Sixteen bytes at a time, the last sixteen overlapping those before them (every object
-// has its 8-byte header and 8 bytes of body): nothing past the object is read. The moving
-// fields' values (and their padding, which holds nothing) are taken into the bytes kept
-// first, so that no byte needs a mask. Inline in its one caller, which then makes no call.
+// Sixteen bytes at a time from the properties on (the header's size is compared first, the
+// caller has checked that its type and the object's are a position's, and the object's id
+// is read by no field), the last sixteen overlapping those before them: nothing past the
+// object is read. The moving fields' values (and their padding, which holds nothing) are
+// taken into the bytes kept first, so that no byte needs a mask. Inline in its one caller,
+// which then makes no call.
 [[gnu::always_inline]] inline bool Transport::movedOnly(const LV2_Atom_Object& object)
 {
     const size_t bytes = sizeof(LV2_Atom) + object.atom.size;
@@ -136,7 +147,7 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
     for (size_t m = 0; m < std::size(kMovingFieldList); ++m) std::memcpy(kept + shape.copiedTo[m], start + shape.copiedFrom[m], 8);
     const auto differenceAt = [&](size_t offset) { return sixteenAt(start + offset) ^ sixteenAt(kept + offset); };
     SixteenBytes differences = differenceAt(bytes - 16);
-    size_t offset = 0;
+    size_t offset = sizeof(LV2_Atom_Object);
     for (; offset + 32 < bytes; offset += 32) differences |= differenceAt(offset) | differenceAt(offset + 16);
     if (offset + 16 < bytes) differences |= differenceAt(offset);
     return (differences[0] | differences[1]) == 0;
