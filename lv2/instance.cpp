@@ -160,9 +160,10 @@ void Instance::processSpan(uint32_t start, uint32_t count)
 void Instance::writeOutputs()
 {
     if (auto* latency = static_cast<float*>(ports[layout.latency])) *latency = static_cast<float>(plugin->latencySamples);
-    for (size_t m = 0; m < meterReadings.size(); ++m) {
-        meterReadings[m].update();
-        if (auto* port = static_cast<float*>(ports[layout.firstMeter + m])) *port = meterReadings[m].decibels();
+    void* const* meterPorts = ports.data() + layout.firstMeter;
+    for (rad::GainMeterReading& reading : meterReadings) {
+        reading.update();
+        if (auto* port = static_cast<float*>(*meterPorts++)) *port = reading.decibels();
     }
 }
 
