@@ -75,6 +75,19 @@ void Instance::connectControl(size_t parameter, const float* value)
     controlSpan = adjacentControls + 1 == count ? controlValues[0] : nullptr;
 }
 
+// A span from the block's start takes the buffers as connected.
+[[gnu::always_inline]] inline void Instance::processSpan(uint32_t start, uint32_t count)
+{
+    if (count == 0) return;
+    float** audio = blockAudio.data();
+    if (start != 0) {
+        for (size_t c = 0; c < blockAudio.size(); ++c) spanAudio[c] = blockAudio[c] == nullptr ? nullptr : blockAudio[c] + start;
+        audio = spanAudio.data();
+    }
+    plugin->processBlock(audio, audio + plugin->numInputs, static_cast<int32_t>(count));
+    transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load(std::memory_order_relaxed));
+}
+
 void Instance::run(uint32_t frames)
 {
     applyControls();
@@ -142,19 +155,6 @@ void Instance::applyControls()
         controlsSeen[i] = plain;
         plugin->setParameterPlain(static_cast<int32_t>(i), plain);
     }
-}
-
-// A span from the block's start takes the buffers as connected.
-void Instance::processSpan(uint32_t start, uint32_t count)
-{
-    if (count == 0) return;
-    float** audio = blockAudio.data();
-    if (start != 0) {
-        for (size_t c = 0; c < blockAudio.size(); ++c) spanAudio[c] = blockAudio[c] == nullptr ? nullptr : blockAudio[c] + start;
-        audio = spanAudio.data();
-    }
-    plugin->processBlock(audio, audio + plugin->numInputs, static_cast<int32_t>(count));
-    transport.advance(static_cast<int32_t>(count), plugin->sampleRate.load(std::memory_order_relaxed));
 }
 
 void Instance::writeOutputs()

@@ -153,33 +153,47 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
     return (differences[0] | differences[1]) == 0;
 }
 
+// A position that moved on only is taken without a call, so that it saves no registers.
 void Transport::applyPosition(const TransportUrids& urids, const LV2_Atom_Object& object)
 {
-    const auto* start = reinterpret_cast<const uint8_t*>(&object);
-    const auto read = [&](PositionField field, double& value) {
-        return readNumber(shape.types[field], start + shape.valueOffsets[field], value);
-    };
-    if (!movedOnly(object)) {
-        learnShape(urids, object);
-        known = true;
-        double value = 0.0;
-        if (read(kBeatUnit, value) && value > 0.0) {
-            beatUnit = value;
-            meterKnown = true;
-        }
-        if (read(kBeatsPerBar, value) && value > 0.0) {
-            beatsPerBar = value;
-            meterKnown = true;
-        }
-        if (read(kBeatsPerMinute, beatsPerMinute)) tempoKnown = true;
-        read(kSpeed, speed);
-        deriveContext();
+    if (movedOnly(object)) {
+        takeMovingFields(object);
+    } else {
+        takeWhole(urids, object);
     }
-    read(kFrame, frame);
+}
+
+bool Transport::read(const LV2_Atom_Object& object, PositionField field, double& value) const
+{
+    return readNumber(shape.types[field], reinterpret_cast<const uint8_t*>(&object) + shape.valueOffsets[field], value);
+}
+
+void Transport::takeWhole(const TransportUrids& urids, const LV2_Atom_Object& object)
+{
+    learnShape(urids, object);
+    known = true;
+    double value = 0.0;
+    if (read(object, kBeatUnit, value) && value > 0.0) {
+        beatUnit = value;
+        meterKnown = true;
+    }
+    if (read(object, kBeatsPerBar, value) && value > 0.0) {
+        beatsPerBar = value;
+        meterKnown = true;
+    }
+    if (read(object, kBeatsPerMinute, beatsPerMinute)) tempoKnown = true;
+    read(object, kSpeed, speed);
+    deriveContext();
+    takeMovingFields(object);
+}
+
+[[gnu::always_inline]] inline void Transport::takeMovingFields(const LV2_Atom_Object& object)
+{
+    read(object, kFrame, frame);
     double bar = 0.0;
     double barBeat = 0.0;
-    const bool hasBar = read(kBar, bar);
-    const bool hasBarBeat = read(kBarBeat, barBeat);
+    const bool hasBar = read(object, kBar, bar);
+    const bool hasBarBeat = read(object, kBarBeat, barBeat);
     if (hasBar || hasBarBeat) {
         if (!hasBar) bar = std::floor(beats / beatsPerBar);
         beats = bar * beatsPerBar + barBeat;

@@ -101,6 +101,12 @@ private:
     void learnShape(const TransportUrids& urids, const LV2_Atom_Object& object);
     // The position differs from the last one at most in the moving fields' values.
     bool movedOnly(const LV2_Atom_Object& object);
+    // A field of the position, where the shape has it; false, and value untouched, unless
+    // it holds a finite number.
+    bool read(const LV2_Atom_Object& object, PositionField field, double& value) const;
+    // Every field of a position whose shape is new, the moving ones too.
+    [[gnu::noinline]] void takeWhole(const TransportUrids& urids, const LV2_Atom_Object& object);
+    void takeMovingFields(const LV2_Atom_Object& object);
     // The context's values that follow from the other fields, worked out when a position
     // may have changed them rather than for every block.
     void deriveContext();
