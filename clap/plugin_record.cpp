@@ -69,7 +69,9 @@ const void* getExtension(const Plugin*, const char* id)
         const void* extension;
     } extensions[] = {{kExtAudioPorts, &kAudioPorts},   {kExtParams, &kParams},
                       {kExtState, &kState},             {kExtLatency, &kLatency},
-                      {kExtPresetLoad, &kPresetLoad},   {kExtPresetLoadDraft, &kPresetLoad}};
+                      {kExtPresetLoad, &kPresetLoad},   {kExtPresetLoadDraft, &kPresetLoad},
+                      {kExtGui, &kGui},                 {kExtTimerSupport, &kTimerSupport},
+                      {kExtPosixFdSupport, &kPosixFdSupport}};
     for (const auto& extension : extensions) {
         if (std::strcmp(id, extension.id) == 0) return extension.extension;
     }

@@ -134,6 +134,12 @@ public:
         return meter < 0 ? nullptr : &meterParameters[static_cast<size_t>(meter)];
     }
 
+    // For the editor's view, on the UI thread: the effect whose values the host sees and
+    // edits, the one that renders (whose playback the view watches), and the host's handler.
+    rad::Plugin& controllerEffect() { return *controller; }
+    rad::Plugin& processorEffect() { return *processor; }
+    IComponentHandler* hostHandler() const { return componentHandler; }
+
     static constexpr int32_t kMaxQueues = 128;
 
 private:
