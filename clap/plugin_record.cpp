@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "clap/instance.h"
+#include "framework/editor_loading.h"
 
 namespace clap {
 namespace {
@@ -61,17 +62,19 @@ ProcessStatus process(const Plugin* record, const Process* block)
     }
 }
 
+// The gui extension only where there is an editor to show: hosts then show their own
+// controls.
 const void* getExtension(const Plugin*, const char* id)
 {
     if (id == nullptr) return nullptr;
+    if (std::strcmp(id, kExtGui) == 0) return rad::editorOffered() ? &kGui : nullptr;
     const struct {
         const char* id;
         const void* extension;
     } extensions[] = {{kExtAudioPorts, &kAudioPorts},   {kExtParams, &kParams},
                       {kExtState, &kState},             {kExtLatency, &kLatency},
                       {kExtPresetLoad, &kPresetLoad},   {kExtPresetLoadDraft, &kPresetLoad},
-                      {kExtGui, &kGui},                 {kExtTimerSupport, &kTimerSupport},
-                      {kExtPosixFdSupport, &kPosixFdSupport}};
+                      {kExtTimerSupport, &kTimerSupport}, {kExtPosixFdSupport, &kPosixFdSupport}};
     for (const auto& extension : extensions) {
         if (std::strcmp(id, extension.id) == 0) return extension.extension;
     }
