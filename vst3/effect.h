@@ -166,7 +166,9 @@ private:
     // audio thread (the host's changes in process) and by the UI thread (a restored state),
     // and read by both.
     std::unique_ptr<rad::Plugin> processor;
-    // The controller's side, on the UI thread only: the values the host sees and edits.
+    // The controller's side, on the UI thread only: the values the host sees and edits,
+    // which an editor shows and edits too. Its playback is the processor's, copied by the
+    // editor's view on the UI thread for the editor to read there.
     std::unique_ptr<rad::Plugin> controller;
     // The meters as read-only parameters, fixed in the constructor.
     std::vector<rad::ParamInfo> meterParameters;
