@@ -52,6 +52,9 @@ struct Instance {
     // audio thread's calls, which hosts never make beside those.
     bool initialised = false;
     bool active = false;
+    // Written by init on the main thread, read by the callers of get_extension (any thread,
+    // after init): whether the editor's object lies beside the library.
+    bool offersEditor = false;
     // The audio thread, and the main thread while not active: the span buffers and the
     // transport of the block in process.
     std::vector<float*> spanInputs;

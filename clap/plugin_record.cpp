@@ -14,7 +14,10 @@ namespace {
 bool init(const Plugin* record)
 {
     Instance& instance = instanceOf(record);
-    if (!instance.initialised) instance.findHostExtensions();
+    if (!instance.initialised) {
+        instance.findHostExtensions();
+        instance.offersEditor = rad::editorOffered();
+    }
     instance.initialised = true;
     return true;
 }
@@ -64,10 +67,10 @@ ProcessStatus process(const Plugin* record, const Process* block)
 
 // The gui extension only where there is an editor to show: hosts then show their own
 // controls.
-const void* getExtension(const Plugin*, const char* id)
+const void* getExtension(const Plugin* record, const char* id)
 {
     if (id == nullptr) return nullptr;
-    if (std::strcmp(id, kExtGui) == 0) return rad::editorOffered() ? &kGui : nullptr;
+    if (std::strcmp(id, kExtGui) == 0) return instanceOf(record).offersEditor ? &kGui : nullptr;
     const struct {
         const char* id;
         const void* extension;

@@ -110,7 +110,7 @@ TEST(ClapEditor, NoWindowWithoutAFitObject)
     gui->destroy(instance.plugin);
     EXPECT_EQ(files.loadedRecord(), nullptr) << "an object of another layout stays loaded";
     EXPECT_FALSE(gui->isApiSupported(instance.plugin, clap::kWindowApiX11, false)) << "an unfit object offered again";
-    EXPECT_EQ(guiOf(instance), nullptr);
+    EXPECT_FALSE(gui->create(instance.plugin, clap::kWindowApiX11, false));
     EXPECT_TRUE(host.timers.empty());
 }
 
