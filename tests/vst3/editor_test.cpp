@@ -150,6 +150,31 @@ TEST(Vst3Editor, OpensOnTheParentFollowsTheHostsSizesAndCloses)
     view->release();
 }
 
+// Hosts that give the frame after attaching the view, or take it away while attached.
+TEST(Vst3Editor, JoinsTheRunLoopOfAFrameGivenLater)
+{
+    EditorBeside files(HOLLOWTIDE_VST3_LIBRARY, EDITOR_FIXTURE);
+    Module module(files.library());
+    Plugin plugin(module);
+    HostFrame first, second;
+    IPlugView* view = createEditor(plugin);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    view->setFrame(&first);
+    EXPECT_NE(first.timer, nullptr);
+    EXPECT_GE(first.descriptor, 0);
+    view->setFrame(&second);
+    EXPECT_EQ(first.timer, nullptr);
+    EXPECT_EQ(first.eventHandler, nullptr);
+    EXPECT_EQ(first.references, 1u);
+    EXPECT_NE(second.timer, nullptr);
+    view->setFrame(nullptr);
+    EXPECT_EQ(second.timer, nullptr);
+    EXPECT_EQ(second.references, 1u);
+    view->removed();
+    view->release();
+}
+
 TEST(Vst3Editor, EditsReachTheHostAndTheHostsValuesTheEditor)
 {
     EditorBeside files(HOLLOWTIDE_VST3_LIBRARY, EDITOR_FIXTURE);
