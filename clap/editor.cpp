@@ -38,11 +38,11 @@ Editor::Editor(Instance& owner)
     editorHost.beginEdit = [](void* context, int32_t parameter) {
         putGesture(context, Gesture::Kind::Begin, parameter, 0.0);
     };
-    editorHost.performEdit = [](void* context, int32_t parameter, float normalized) {
+    // The host is sent the plain value as the plug-in's cell holds it.
+    editorHost.performEdit = [](void* context, int32_t parameter, float) {
         const rad::Plugin& plugin = *instanceOf(context).plugin;
         if (!plugin.isParameterIndex(parameter)) return;
-        const float plain = plugin.params[static_cast<size_t>(parameter)].toPlain(normalized);
-        putGesture(context, Gesture::Kind::Value, parameter, static_cast<double>(plain));
+        putGesture(context, Gesture::Kind::Value, parameter, static_cast<double>(plugin.getParameterPlain(parameter)));
     };
     editorHost.endEdit = [](void* context, int32_t parameter) {
         putGesture(context, Gesture::Kind::End, parameter, 0.0);
