@@ -85,6 +85,8 @@ void Instance::findHostExtensions()
     hostParams = hostExtension<HostParams>(host, kExtParams);
     hostPresetLoad = hostExtension<HostPresetLoad>(host, kExtPresetLoad);
     if (hostPresetLoad == nullptr) hostPresetLoad = hostExtension<HostPresetLoad>(host, kExtPresetLoadDraft);
+    hostTimerSupport = hostExtension<HostTimerSupport>(host, kExtTimerSupport);
+    hostPosixFdSupport = hostExtension<HostPosixFdSupport>(host, kExtPosixFdSupport);
 }
 
 void Instance::rescanValues() const
@@ -123,6 +125,7 @@ ProcessStatus Instance::process(const Process& block)
     } else {
         transport.forget();
     }
+    gestures.send(block.outEvents);
     const uint32_t frames = block.framesCount;
     uint32_t done = 0;
     const InputEvents* events = block.inEvents;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "clap/editor.h"
+#include "clap/gesture_queue.h"
 #include "clap/interface.h"
 #include "clap/transport.h"
 #include "framework/gain_meter_reading.h"
@@ -44,10 +46,15 @@ struct Instance {
     std::unique_ptr<rad::Plugin> plugin;
     const HostParams* hostParams = nullptr;
     const HostPresetLoad* hostPresetLoad = nullptr;
+    const HostTimerSupport* hostTimerSupport = nullptr;
+    const HostPosixFdSupport* hostPosixFdSupport = nullptr;
     // Written on the main thread by init, activate and deactivate; read there and by the
     // audio thread's calls, which hosts never make beside those.
     bool initialised = false;
     bool active = false;
+    // Written by init on the main thread, read by the callers of get_extension (any thread,
+    // after init): whether the editor's object lies beside the library.
+    bool offersEditor = false;
     // The audio thread, and the main thread while not active: the span buffers and the
     // transport of the block in process.
     std::vector<float*> spanInputs;
@@ -58,6 +65,10 @@ struct Instance {
     // Written by the audio thread at the end of a block, read by the main thread: the
     // meters' latest readings in dB.
     std::unique_ptr<std::atomic<float>[]> meterDecibels;
+    // The editor's edits, from the main thread to the next process or flush.
+    GestureQueue gestures;
+    // The main thread's; closed before the plug-in object goes.
+    Editor editor{*this};
 
 private:
     void processSpan(const Process& block, uint32_t start, uint32_t count);
@@ -79,6 +90,9 @@ extern const PluginParams kParams;
 extern const PluginState kState;
 extern const PluginLatency kLatency;
 extern const PluginPresetLoad kPresetLoad;
+extern const PluginGui kGui;
+extern const PluginTimerSupport kTimerSupport;
+extern const PluginPosixFdSupport kPosixFdSupport;
 
 // The factories that the entry hands out.
 extern const PluginFactory kPluginFactory;

@@ -500,6 +500,106 @@ struct HostPresetLoad {
 };
 static_assert(sizeof(HostPresetLoad) == bits(16, 8) && offsetof(HostPresetLoad, loaded) == bits(8, 4));
 
+// Extension: the plug-in's own window, embedded in the host's.
+
+constexpr uint16_t kEventParamGestureBegin = 7;
+constexpr uint16_t kEventParamGestureEnd = 8;
+
+struct EventParamGesture {
+    EventHeader header;
+    Id paramId;
+};
+static_assert(sizeof(EventParamGesture) == 20 && alignof(EventParamGesture) == 4);
+static_assert(offsetof(EventParamGesture, paramId) == 16);
+
+struct Window {
+    const char* api;
+    union {
+        unsigned long x11;
+        void* ptr;
+    };
+};
+static_assert(sizeof(Window) == bits(16, 8) && offsetof(Window, x11) == bits(8, 4) && offsetof(Window, ptr) == bits(8, 4));
+static_assert(sizeof(unsigned long) == sizeof(void*));
+
+struct GuiResizeHints {
+    bool canResizeHorizontally;
+    bool canResizeVertically;
+    bool preserveAspectRatio;
+    uint32_t aspectRatioWidth;
+    uint32_t aspectRatioHeight;
+};
+static_assert(sizeof(GuiResizeHints) == 12 && alignof(GuiResizeHints) == 4);
+static_assert(offsetof(GuiResizeHints, canResizeVertically) == 1 && offsetof(GuiResizeHints, preserveAspectRatio) == 2 &&
+              offsetof(GuiResizeHints, aspectRatioWidth) == 4 && offsetof(GuiResizeHints, aspectRatioHeight) == 8);
+
+struct PluginGui {
+    bool (*isApiSupported)(const Plugin* plugin, const char* api, bool isFloating);
+    bool (*getPreferredApi)(const Plugin* plugin, const char** api, bool* isFloating);
+    bool (*create)(const Plugin* plugin, const char* api, bool isFloating);
+    void (*destroy)(const Plugin* plugin);
+    bool (*setScale)(const Plugin* plugin, double scale);
+    bool (*getSize)(const Plugin* plugin, uint32_t* width, uint32_t* height);
+    bool (*canResize)(const Plugin* plugin);
+    bool (*getResizeHints)(const Plugin* plugin, GuiResizeHints* hints);
+    bool (*adjustSize)(const Plugin* plugin, uint32_t* width, uint32_t* height);
+    bool (*setSize)(const Plugin* plugin, uint32_t width, uint32_t height);
+    bool (*setParent)(const Plugin* plugin, const Window* window);
+    bool (*setTransient)(const Plugin* plugin, const Window* window);
+    void (*suggestTitle)(const Plugin* plugin, const char* title);
+    bool (*show)(const Plugin* plugin);
+    bool (*hide)(const Plugin* plugin);
+};
+static_assert(sizeof(PluginGui) == bits(120, 60));
+static_assert(offsetof(PluginGui, getPreferredApi) == bits(8, 4) && offsetof(PluginGui, create) == bits(16, 8) &&
+              offsetof(PluginGui, destroy) == bits(24, 12) && offsetof(PluginGui, setScale) == bits(32, 16) &&
+              offsetof(PluginGui, getSize) == bits(40, 20) && offsetof(PluginGui, canResize) == bits(48, 24) &&
+              offsetof(PluginGui, getResizeHints) == bits(56, 28) && offsetof(PluginGui, adjustSize) == bits(64, 32) &&
+              offsetof(PluginGui, setSize) == bits(72, 36) && offsetof(PluginGui, setParent) == bits(80, 40) &&
+              offsetof(PluginGui, setTransient) == bits(88, 44) && offsetof(PluginGui, suggestTitle) == bits(96, 48) &&
+              offsetof(PluginGui, show) == bits(104, 52) && offsetof(PluginGui, hide) == bits(112, 56));
+
+struct HostGui {
+    void (*resizeHintsChanged)(const Host* host);
+    bool (*requestResize)(const Host* host, uint32_t width, uint32_t height);
+    bool (*requestShow)(const Host* host);
+    bool (*requestHide)(const Host* host);
+    void (*closed)(const Host* host, bool wasDestroyed);
+};
+static_assert(sizeof(HostGui) == bits(40, 20));
+static_assert(offsetof(HostGui, requestResize) == bits(8, 4) && offsetof(HostGui, requestShow) == bits(16, 8) &&
+              offsetof(HostGui, requestHide) == bits(24, 12) && offsetof(HostGui, closed) == bits(32, 16));
+
+// Extensions: the host's timers and its watch of file descriptors, on the main thread.
+
+struct PluginTimerSupport {
+    void (*onTimer)(const Plugin* plugin, Id timerId);
+};
+static_assert(sizeof(PluginTimerSupport) == bits(8, 4));
+
+struct HostTimerSupport {
+    bool (*registerTimer)(const Host* host, uint32_t periodMs, Id* timerId);
+    bool (*unregisterTimer)(const Host* host, Id timerId);
+};
+static_assert(sizeof(HostTimerSupport) == bits(16, 8) && offsetof(HostTimerSupport, unregisterTimer) == bits(8, 4));
+
+constexpr uint32_t kPosixFdRead = 1u << 0;
+constexpr uint32_t kPosixFdWrite = 1u << 1;
+constexpr uint32_t kPosixFdError = 1u << 2;
+
+struct PluginPosixFdSupport {
+    void (*onFd)(const Plugin* plugin, int fd, uint32_t flags);
+};
+static_assert(sizeof(PluginPosixFdSupport) == bits(8, 4));
+
+struct HostPosixFdSupport {
+    bool (*registerFd)(const Host* host, int fd, uint32_t flags);
+    bool (*modifyFd)(const Host* host, int fd, uint32_t flags);
+    bool (*unregisterFd)(const Host* host, int fd);
+};
+static_assert(sizeof(HostPosixFdSupport) == bits(24, 12));
+static_assert(offsetof(HostPosixFdSupport, modifyFd) == bits(8, 4) && offsetof(HostPosixFdSupport, unregisterFd) == bits(16, 8));
+
 }  // extern "C"
 
 // The identifiers, compared whole.
@@ -515,5 +615,9 @@ constexpr const char* kExtThreadCheck = "clap.thread-check";
 constexpr const char* kExtPresetLoad = "clap.preset-load/2";
 constexpr const char* kExtPresetLoadDraft = "clap.preset-load.draft/2";
 constexpr const char* kPortStereo = "stereo";
+constexpr const char* kExtGui = "clap.gui";
+constexpr const char* kExtTimerSupport = "clap.timer-support";
+constexpr const char* kExtPosixFdSupport = "clap.posix-fd-support";
+constexpr const char* kWindowApiX11 = "x11";
 
 }  // namespace clap

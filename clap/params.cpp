@@ -102,11 +102,12 @@ bool textToValue(const Plugin* record, Id id, const char* text, double* value)
 }
 
 // Parameter values arrive here while the plug-in is not processing; they take effect at
-// once, as at their frame in process.
-void flush(const Plugin* record, const InputEvents* in, const OutputEvents*)
+// once, as at their frame in process. The editor's gestures leave here too.
+void flush(const Plugin* record, const InputEvents* in, const OutputEvents* out)
 {
-    if (in == nullptr || in->size == nullptr || in->get == nullptr) return;
     Instance& instance = instanceOf(record);
+    instance.gestures.send(out);
+    if (in == nullptr || in->size == nullptr || in->get == nullptr) return;
     const uint32_t size = in->size(in);
     for (uint32_t i = 0; i < size; ++i) {
         const EventHeader* event = in->get(in, i);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "clap/instance.h"
+#include "framework/editor_loading.h"
 
 namespace clap {
 namespace {
@@ -13,7 +14,10 @@ namespace {
 bool init(const Plugin* record)
 {
     Instance& instance = instanceOf(record);
-    if (!instance.initialised) instance.findHostExtensions();
+    if (!instance.initialised) {
+        instance.findHostExtensions();
+        instance.offersEditor = rad::editorOffered();
+    }
     instance.initialised = true;
     return true;
 }
@@ -61,15 +65,19 @@ ProcessStatus process(const Plugin* record, const Process* block)
     }
 }
 
-const void* getExtension(const Plugin*, const char* id)
+// The gui extension only where there is an editor to show: hosts then show their own
+// controls.
+const void* getExtension(const Plugin* record, const char* id)
 {
     if (id == nullptr) return nullptr;
+    if (std::strcmp(id, kExtGui) == 0) return instanceOf(record).offersEditor ? &kGui : nullptr;
     const struct {
         const char* id;
         const void* extension;
     } extensions[] = {{kExtAudioPorts, &kAudioPorts},   {kExtParams, &kParams},
                       {kExtState, &kState},             {kExtLatency, &kLatency},
-                      {kExtPresetLoad, &kPresetLoad},   {kExtPresetLoadDraft, &kPresetLoad}};
+                      {kExtPresetLoad, &kPresetLoad},   {kExtPresetLoadDraft, &kPresetLoad},
+                      {kExtTimerSupport, &kTimerSupport}, {kExtPosixFdSupport, &kPosixFdSupport}};
     for (const auto& extension : extensions) {
         if (std::strcmp(id, extension.id) == 0) return extension.extension;
     }

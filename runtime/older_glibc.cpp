@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "runtime/oldest_glibc.h"
+
 // libstdc++ skips its atomic reference counts while glibc says the process has one thread
 // (glibc 2.32 and later). A library inside a host keeps counting atomically.
 extern "C" {
@@ -20,13 +22,7 @@ __attribute__((visibility("hidden"))) char __libc_single_threaded = 0;
 // tables of the object that holds a code address, and glibc 2.34's versions of pthread_once
 // and __pthread_key_create for its one-time set-up. 32-bit ARM unwinds through the
 // .ARM.exidx tables, which every armhf glibc finds.
-#if defined(__x86_64__)
-#define OLDEST_GLIBC "GLIBC_2.2.5"
-#elif defined(__aarch64__)
-#define OLDEST_GLIBC "GLIBC_2.17"
-#endif
-
-#ifdef OLDEST_GLIBC
+#if defined(__x86_64__) || defined(__aarch64__)
 namespace {
 
 struct ObjectSearch {

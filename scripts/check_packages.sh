@@ -67,12 +67,15 @@ expected_files() {
         echo "usr/share/hollowtide/presets/${preset##*/}"
       done ;;
     hollowtide-vst3)
-      echo "usr/lib/vst3/hollowtide.vst3/Contents/$(vst3_architecture "$architecture")-linux/hollowtide.so" ;;
+      for file in hollowtide.so hollowtide-editor.so; do
+        echo "usr/lib/vst3/hollowtide.vst3/Contents/$(vst3_architecture "$architecture")-linux/$file"
+      done ;;
     hollowtide-host)
       echo usr/bin/hollowtide-host
       echo usr/share/man/man1/hollowtide-host.1.gz ;;
     hollowtide-clap)
-      echo usr/lib/clap/hollowtide.clap ;;
+      echo usr/lib/clap/hollowtide.clap
+      echo usr/lib/clap/hollowtide-editor.so ;;
   esac
   echo "usr/share/doc/$package/changelog.gz"
   echo "usr/share/doc/$package/changelog.Debian.gz"
@@ -118,6 +121,12 @@ check_fields() {
     *)
       [ "$depends" = "libc6 (>= $plugin_libc)" ] ||
         fail "$deb: Depends is '$depends', not 'libc6 (>= $plugin_libc)'" ;;
+  esac
+  # What the editor's object beside the plug-in needs, recommended.
+  case $package in
+    hollowtide-vst3|hollowtide-clap)
+      [ "$(dpkg-deb -f "$deb" Recommends)" = "libcairo2, libx11-6" ] ||
+        fail "$deb: Recommends is '$(dpkg-deb -f "$deb" Recommends)', not 'libcairo2, libx11-6'" ;;
   esac
 }
 

@@ -3,10 +3,12 @@
 # A host finds its symbols in the plug-in (VSTPluginMain, or the entries named, separated by
 # spaces, as the second argument), and the plug-in needs nothing a bare ARM board lacks: the
 # C, math, thread and dynamic-loader libraries only, of glibc 2.29 or older (Debian 11 has
-# 2.31).
+# 2.31). An editor's object may need the libraries named, separated by spaces, as the
+# fourth argument too (cairo's and X11's), never the C++ runtime.
 set -eu
 lib=$1
 entry=$(echo "${2:-VSTPluginMain}" | tr ' ' '\n' | sort -u)
+also_needed=${4:-}
 status=0
 
 exports=$(readelf --dyn-syms --wide "$lib" |
@@ -20,7 +22,10 @@ needed=$(readelf --dynamic --wide "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p
 for n in $needed; do
   case "$n" in
     libc.so.*|libm.so.*|libpthread.so.*|libdl.so.*|ld-linux*.so.*) ;;
-    *) echo "unexpected NEEDED entry: $n"; status=1 ;;
+    *) case " $also_needed " in
+         *" $n "*) ;;
+         *) echo "unexpected NEEDED entry: $n"; status=1 ;;
+       esac ;;
   esac
 done
 newest_glibc=2.29

@@ -2,10 +2,13 @@
 #include "vst3/effect.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "framework/editor_loading.h"
 #include "vst3/factory_programs.h"
 #include "vst3/parameter_ids.h"
 #include "vst3/text.h"
+#include "vst3/view.h"
 
 namespace vst3 {
 namespace {
@@ -183,6 +186,16 @@ tresult Effect::setComponentHandler(IComponentHandler* handler)
     return kResultOk;
 }
 
-IPlugView* Effect::createView(FIDString) { return nullptr; }
+// Hosts make views to ask whether there is an editor: the view is cheap, and its editor's
+// object is loaded only when the host attaches it.
+IPlugView* Effect::createView(FIDString name)
+{
+    if (name == nullptr || std::strcmp(name, kEditorViewType) != 0 || !rad::editorOffered()) return nullptr;
+    try {
+        return new View(*this);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 }  // namespace vst3

@@ -134,6 +134,12 @@ public:
         return meter < 0 ? nullptr : &meterParameters[static_cast<size_t>(meter)];
     }
 
+    // For the editor's view, on the UI thread: the effect whose values the host sees and
+    // edits, the one that renders (whose playback the view watches), and the host's handler.
+    rad::Plugin& controllerEffect() { return *controller; }
+    rad::Plugin& processorEffect() { return *processor; }
+    IComponentHandler* hostHandler() const { return componentHandler; }
+
     static constexpr int32_t kMaxQueues = 128;
 
 private:
@@ -160,7 +166,9 @@ private:
     // audio thread (the host's changes in process) and by the UI thread (a restored state),
     // and read by both.
     std::unique_ptr<rad::Plugin> processor;
-    // The controller's side, on the UI thread only: the values the host sees and edits.
+    // The controller's side, on the UI thread only: the values the host sees and edits,
+    // which an editor shows and edits too. Its playback is the processor's, copied by the
+    // editor's view on the UI thread for the editor to read there.
     std::unique_ptr<rad::Plugin> controller;
     // The meters as read-only parameters, fixed in the constructor.
     std::vector<rad::ParamInfo> meterParameters;

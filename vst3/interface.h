@@ -397,6 +397,90 @@ protected:
     ~IEditController() = default;
 };
 
+// ---- The editor's view on Linux, and the host's run loop ----
+
+using TimerInterval = uint64_t;
+using FileDescriptor = int;
+
+// The platform whose parent is an X11 window id cast to a pointer; coordinates in
+// physical pixels.
+constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
+constexpr const char* kEditorViewType = "editor";
+
+struct ViewRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+
+    int32_t width() const { return right - left; }
+    int32_t height() const { return bottom - top; }
+};
+
+class IPlugFrame;
+
+class IPlugView : public FUnknown {
+public:
+    virtual tresult isPlatformTypeSupported(FIDString type) = 0;
+    virtual tresult attached(void* parent, FIDString type) = 0;
+    virtual tresult removed() = 0;
+    virtual tresult onWheel(float distance) = 0;
+    virtual tresult onKeyDown(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+    virtual tresult onKeyUp(char16 key, int16_t keyCode, int16_t modifiers) = 0;
+    virtual tresult getSize(ViewRect* size) = 0;
+    virtual tresult onSize(ViewRect* newSize) = 0;
+    virtual tresult onFocus(TBool state) = 0;
+    virtual tresult setFrame(IPlugFrame* frame) = 0;
+    virtual tresult canResize() = 0;
+    virtual tresult checkSizeConstraint(ViewRect* rect) = 0;
+
+protected:
+    ~IPlugView() = default;
+};
+
+class IPlugFrame : public FUnknown {
+public:
+    virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
+
+protected:
+    ~IPlugFrame() = default;
+};
+
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+    virtual tresult setContentScaleFactor(float factor) = 0;
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;
+};
+
+class IEventHandler : public FUnknown {
+public:
+    virtual void onFDIsSet(FileDescriptor fd) = 0;
+
+protected:
+    ~IEventHandler() = default;
+};
+
+class ITimerHandler : public FUnknown {
+public:
+    virtual void onTimer() = 0;
+
+protected:
+    ~ITimerHandler() = default;
+};
+
+class IRunLoop : public FUnknown {
+public:
+    virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;
+    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+    virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
+    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+
+protected:
+    ~IRunLoop() = default;
+};
+
 constexpr UnitID kRootUnitId = 0;
 constexpr UnitID kNoParentUnitId = -1;
 constexpr ProgramListID kNoProgramListId = -1;
@@ -452,6 +536,12 @@ constexpr Iid kIProcessContextRequirementsIid = iidOfWords(0x2A654303, 0xEF764E3
 constexpr Iid kIComponentHandlerIid = iidOfWords(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 constexpr Iid kIUnitInfoIid = iidOfWords(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 constexpr Iid kIHostApplicationIid = iidOfWords(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+constexpr Iid kIPlugViewIid = iidOfWords(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+constexpr Iid kIPlugFrameIid = iidOfWords(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+constexpr Iid kIRunLoopIid = iidOfWords(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+constexpr Iid kIEventHandlerIid = iidOfWords(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+constexpr Iid kITimerHandlerIid = iidOfWords(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+constexpr Iid kIPlugViewContentScaleSupportIid = iidOfWords(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
 
 static_assert(kFUnknownIid == Iid{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}});
 static_assert(kIPluginBaseIid == Iid{{0x22, 0x88, 0x8D, 0xDB, 0x15, 0x6E, 0x45, 0xAE, 0x83, 0x58, 0xB3, 0x48, 0x08, 0x19, 0x06, 0x25}});
@@ -467,6 +557,12 @@ static_assert(kIProcessContextRequirementsIid == Iid{{0x2A, 0x65, 0x43, 0x03, 0x
 static_assert(kIComponentHandlerIid == Iid{{0x93, 0xA0, 0xBE, 0xA3, 0x0B, 0xD0, 0x45, 0xDB, 0x8E, 0x89, 0x0B, 0x0C, 0xC1, 0xE4, 0x6A, 0xC6}});
 static_assert(kIHostApplicationIid == Iid{{0x58, 0xE5, 0x95, 0xCC, 0xDB, 0x2D, 0x49, 0x69, 0x8B, 0x6A, 0xAF, 0x8C, 0x36, 0xA6, 0x64, 0xE5}});
 static_assert(kIUnitInfoIid == Iid{{0x3D, 0x4B, 0xD6, 0xB5, 0x91, 0x3A, 0x4F, 0xD2, 0xA8, 0x86, 0xE7, 0x68, 0xA5, 0xEB, 0x92, 0xC1}});
+static_assert(kIPlugViewIid == Iid{{0x5B, 0xC3, 0x25, 0x07, 0xD0, 0x60, 0x49, 0xEA, 0xA6, 0x15, 0x1B, 0x52, 0x2B, 0x75, 0x5B, 0x29}});
+static_assert(kIPlugFrameIid == Iid{{0x36, 0x7F, 0xAF, 0x01, 0xAF, 0xA9, 0x46, 0x93, 0x8D, 0x4D, 0xA2, 0xA0, 0xED, 0x08, 0x82, 0xA3}});
+static_assert(kIRunLoopIid == Iid{{0x18, 0xC3, 0x53, 0x66, 0x97, 0x76, 0x4F, 0x1A, 0x9C, 0x5B, 0x83, 0x85, 0x7A, 0x87, 0x13, 0x89}});
+static_assert(kIEventHandlerIid == Iid{{0x56, 0x1E, 0x65, 0xC9, 0x13, 0xA0, 0x49, 0x6F, 0x81, 0x3A, 0x2C, 0x35, 0x65, 0x4D, 0x79, 0x83}});
+static_assert(kITimerHandlerIid == Iid{{0x10, 0xBD, 0xD9, 0x4F, 0x41, 0x42, 0x47, 0x74, 0x82, 0x1F, 0xAD, 0x8F, 0xEC, 0xA7, 0x2C, 0xA9}});
+static_assert(kIPlugViewContentScaleSupportIid == Iid{{0x65, 0xED, 0x96, 0x90, 0x8A, 0xC4, 0x45, 0x25, 0x8A, 0xAD, 0xEF, 0x7A, 0x72, 0xEA, 0x70, 0x3F}});
 
 // ---- Layout checks, for the ABI of the target being compiled ----
 
@@ -480,6 +576,14 @@ static_assert(sizeof(ParamValue) == 8 && sizeof(SpeakerArrangement) == 8);
 static_assert(sizeof(FUnknown) == sizeof(void*));
 static_assert(sizeof(IUnitInfo) == sizeof(void*) && sizeof(IEditController) == sizeof(void*));
 static_assert(sizeof(IHostApplication) == sizeof(void*));
+static_assert(sizeof(IPlugView) == sizeof(void*) && sizeof(IPlugFrame) == sizeof(void*) && sizeof(IRunLoop) == sizeof(void*));
+static_assert(sizeof(IEventHandler) == sizeof(void*) && sizeof(ITimerHandler) == sizeof(void*) &&
+              sizeof(IPlugViewContentScaleSupport) == sizeof(void*));
+static_assert(sizeof(TimerInterval) == 8 && sizeof(FileDescriptor) == 4);
+
+static_assert(offsetof(ViewRect, left) == 0 && offsetof(ViewRect, top) == 4 && offsetof(ViewRect, right) == 8 &&
+              offsetof(ViewRect, bottom) == 12);
+static_assert(sizeof(ViewRect) == 16 && alignof(ViewRect) == 4);
 
 static_assert(offsetof(PFactoryInfo, vendor) == 0);
 static_assert(offsetof(PFactoryInfo, url) == 64);

@@ -54,6 +54,9 @@ const void* hostExtension(const clap::Host* host, const char* id)
     if (!record.offersExtensions) return nullptr;
     if (std::strcmp(id, clap::kExtParams) == 0) return &record.params;
     if (std::strcmp(id, clap::kExtPresetLoad) == 0) return &record.presetLoad;
+    if (!record.offersTimersAndDescriptors) return nullptr;
+    if (std::strcmp(id, clap::kExtTimerSupport) == 0) return &record.timerSupport;
+    if (std::strcmp(id, clap::kExtPosixFdSupport) == 0) return &record.posixFdSupport;
     return nullptr;
 }
 
@@ -75,7 +78,34 @@ HostRecord::HostRecord(bool offers) : offersExtensions(offers)
     host.requestCallback = ignore;
     params.rescan = [](const clap::Host* h, uint32_t flags) { recordOf(h).rescans.push_back(flags); };
     params.clear = [](const clap::Host*, clap::Id, uint32_t) {};
-    params.requestFlush = ignore;
+    params.requestFlush = [](const clap::Host* h) { ++recordOf(h).flushRequests; };
+    timerSupport.registerTimer = [](const clap::Host* h, uint32_t period, clap::Id* id) {
+        HostRecord& self = recordOf(h);
+        *id = static_cast<clap::Id>(self.timerPeriods.size());
+        self.timers.push_back(*id);
+        self.timerPeriods.push_back(period);
+        return true;
+    };
+    timerSupport.unregisterTimer = [](const clap::Host* h, clap::Id id) {
+        auto& registered = recordOf(h).timers;
+        const auto found = std::find(registered.begin(), registered.end(), id);
+        if (found == registered.end()) return false;
+        registered.erase(found);
+        return true;
+    };
+    posixFdSupport.registerFd = [](const clap::Host* h, int fd, uint32_t flags) {
+        if (flags != clap::kPosixFdRead) return false;
+        recordOf(h).descriptors.push_back(fd);
+        return true;
+    };
+    posixFdSupport.modifyFd = [](const clap::Host*, int, uint32_t) { return false; };
+    posixFdSupport.unregisterFd = [](const clap::Host* h, int fd) {
+        auto& watched = recordOf(h).descriptors;
+        const auto found = std::find(watched.begin(), watched.end(), fd);
+        if (found == watched.end()) return false;
+        watched.erase(found);
+        return true;
+    };
     presetLoad.onError = [](const clap::Host* h, uint32_t, const char*, const char* key, int32_t, const char*) {
         recordOf(h).presetErrors.push_back(key == nullptr ? "(null)" : key);
     };
@@ -130,6 +160,15 @@ OutputList::OutputList(bool refusesEvents) : refuses(refusesEvents)
         auto& self = *static_cast<OutputList*>(list->ctx);
         if (self.refuses) return false;
         ++self.pushed;
+        if (self.typeCount < self.types.size()) {
+            clap::Id param = clap::kInvalidId;
+            if (event->type == clap::kEventParamValue || event->type == clap::kEventParamGestureBegin ||
+                event->type == clap::kEventParamGestureEnd) {
+                std::memcpy(&param, reinterpret_cast<const unsigned char*>(event) + sizeof(clap::EventHeader), sizeof param);
+            }
+            self.typeParams[self.typeCount] = param;
+            self.types[self.typeCount++] = event->type;
+        }
         if (event->spaceId == clap::kCoreEventSpace && event->type == clap::kEventParamValue &&
             event->size >= sizeof(clap::EventParamValue) && self.valueCount < self.values.size()) {
             std::memcpy(&self.values[self.valueCount++], event, sizeof(clap::EventParamValue));

@@ -46,6 +46,15 @@ struct HostRecord {
     std::vector<std::string> presetErrors;
     clap::HostParams params = {};
     clap::HostPresetLoad presetLoad = {};
+    int flushRequests = 0;
+    // The timers and descriptors registered, for the test to fire; offered with the other
+    // extensions, unless the test says not.
+    bool offersTimersAndDescriptors = true;
+    clap::HostTimerSupport timerSupport = {};
+    clap::HostPosixFdSupport posixFdSupport = {};
+    std::vector<clap::Id> timers;
+    std::vector<uint32_t> timerPeriods;
+    std::vector<int> descriptors;
 };
 
 // A list of input events, each stored whole; get hands them out in the order added.
@@ -72,6 +81,10 @@ struct OutputList {
     bool refuses;
     std::array<clap::EventParamValue, 8> values = {};
     size_t valueCount = 0;
+    // The first events' types, and the parameter of each gesture or value among them.
+    std::array<uint16_t, 16> types = {};
+    std::array<clap::Id, 16> typeParams = {};
+    size_t typeCount = 0;
 };
 
 // The transport at a block's start, as hosts fill it.

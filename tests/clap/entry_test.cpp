@@ -93,7 +93,7 @@ TEST(ClapEntry, AnInstanceListsItsParametersAndPorts)
     for (const char* id : {clap::kExtState, clap::kExtLatency, clap::kExtPresetLoad, "clap.preset-load.draft/2"}) {
         EXPECT_NE(instance.extension<void>(id), nullptr) << id;
     }
-    for (const char* id : {"clap.params/2", "clap.gui", "clap.state-context/2", "clap.preset-load", ""}) {
+    for (const char* id : {"clap.params/2", "clap.state-context/2", "clap.preset-load", ""}) {
         EXPECT_EQ(instance.extension<void>(id), nullptr) << id;
     }
 

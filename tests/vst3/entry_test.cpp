@@ -111,7 +111,6 @@ TEST(Vst3Entry, OneStereoBusEachWayAndTheLatency)
     EXPECT_EQ(plugin.requirements->getProcessContextRequirements() & 0x4CCu, 0x4CCu);
     TUID controllerClass = {};
     EXPECT_NE(plugin.component->getControllerClassId(controllerClass), kResultOk);
-    EXPECT_EQ(plugin.controller->createView("editor"), nullptr);
 }
 
 // The ids are the parameter table's indices, the program change 1000 (the meters, after

@@ -24,11 +24,11 @@ void releaseOnce(Interface*& object)
 
 }  // namespace
 
-Module::Module()
+Module::Module(const char* path)
 {
-    handle = dlopen(HOLLOWTIDE_VST3_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        ADD_FAILURE() << "cannot load " << HOLLOWTIDE_VST3_LIBRARY << ": " << dlerror();
+        ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
         return;
     }
     auto* entry = reinterpret_cast<bool (*)(void*)>(symbol("ModuleEntry"));

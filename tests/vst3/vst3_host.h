@@ -17,7 +17,8 @@ using namespace vst3;
 // The bundle's library for this target, entered on construction and left on destruction.
 class Module {
 public:
-    Module();  // fails the test when the library does not load
+    // Fails the test when the library does not load.
+    explicit Module(const char* path = HOLLOWTIDE_VST3_LIBRARY);
     ~Module();
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;

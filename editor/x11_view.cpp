@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+#include "editor/x11_view.h"
+
+#include <cmath>
+
+#include "editor/drawing.h"
+
+// Last: Xlib's macros (None, Bool) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <cairo-xlib.h>
+
+namespace editor {
+namespace {
+
+constexpr long kEventMask =
+    ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// XEmbed's Window property: protocol version 0, and the window wants to be shown.
+void announceEmbedding(Display* display, Window window)
+{
+    const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+    const long values[2] = {0, 1};
+    XChangeProperty(display, window, info, info, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values), 2);
+}
+
+double usableScale(double scale) { return std::isfinite(scale) && scale > 0.0 ? scale : 1.0; }
+
+}  // namespace
+
+std::unique_ptr<X11View> X11View::open(rad::Plugin& plugin, ParameterEdits& edits, uint64_t parent, int32_t width,
+                                       int32_t height, double scale)
+{
+    if (parent == 0) return nullptr;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return nullptr;
+    scale = usableScale(scale);
+    if (width <= 0 || height <= 0) {
+        width = static_cast<int32_t>(std::lround(EditorModel::kDefaultWidth * scale));
+        height = static_cast<int32_t>(std::lround(EditorModel::kDefaultHeight * scale));
+    }
+    XSetWindowAttributes attributes = {};
+    attributes.event_mask = kEventMask;
+    attributes.bit_gravity = NorthWestGravity;
+    const Window window =
+        XCreateWindow(display, static_cast<Window>(parent), 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWEventMask | CWBitGravity, &attributes);
+    announceEmbedding(display, window);
+    XMapWindow(display, window);
+    return std::unique_ptr<X11View>(new X11View(plugin, edits, display, window, width, height, scale));
+}
+
+X11View::X11View(rad::Plugin& plugin, ParameterEdits& edits, Display* connection, uint64_t window, int32_t viewWidth,
+                 int32_t viewHeight, double viewScale)
+    : editorModel(plugin, edits), display(connection), windowId(window), width(viewWidth), height(viewHeight),
+      scale(viewScale)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, static_cast<Window>(windowId), &attributes);
+    surface = cairo_xlib_surface_create(display, static_cast<Window>(windowId), attributes.visual, width, height);
+    editorModel.setSize(width, height, scale);
+    XFlush(display);
+}
+
+X11View::~X11View()
+{
+    cairo_surface_destroy(surface);
+    XDestroyWindow(display, static_cast<Window>(windowId));
+    XCloseDisplay(display);
+}
+
+int32_t X11View::connectionDescriptor() const { return ConnectionNumber(display); }
+
+void X11View::handleEvents()
+{
+    // The descriptor fires only as data arrives, which a single read may leave queued:
+    // every queued event is taken now.
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        handle(event);
+    }
+    if (stale) redraw();
+}
+
+void X11View::tick(const PlaybackReading& reading)
+{
+    editorModel.tick(reading);
+    stale = true;
+    handleEvents();
+}
+
+void X11View::handle(const XEvent& event)
+{
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0) stale = true;
+        break;
+    case ConfigureNotify:
+        resize(event.xconfigure.width, event.xconfigure.height);
+        break;
+    case ButtonPress: {
+        const XButtonEvent& button = event.xbutton;
+        const bool shift = (button.state & ShiftMask) != 0;
+        if (button.button == Button1) {
+            editorModel.press(button.x, button.y, static_cast<uint32_t>(button.time));
+        } else if (button.button == Button4 || button.button == Button5) {
+            editorModel.wheel(button.x, button.y, button.button == Button4 ? 1 : -1, shift);
+        }
+        stale = true;
+        break;
+    }
+    case MotionNotify:
+        if (editorModel.dragged() >= 0) {
+            editorModel.move(event.xmotion.x, event.xmotion.y, (event.xmotion.state & ShiftMask) != 0);
+            stale = true;
+        }
+        break;
+    case ButtonRelease:
+        if (event.xbutton.button == Button1) {
+            editorModel.release();
+            stale = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void X11View::setSize(int32_t newWidth, int32_t newHeight)
+{
+    if (newWidth <= 0 || newHeight <= 0) return;
+    XResizeWindow(display, static_cast<Window>(windowId), static_cast<unsigned>(newWidth),
+                  static_cast<unsigned>(newHeight));
+    resize(newWidth, newHeight);
+    handleEvents();
+}
+
+void X11View::setScale(double newScale)
+{
+    scale = usableScale(newScale);
+    editorModel.setSize(width, height, scale);
+    stale = true;
+    handleEvents();
+}
+
+void X11View::resize(int32_t newWidth, int32_t newHeight)
+{
+    if (newWidth == width && newHeight == height) return;
+    width = newWidth;
+    height = newHeight;
+    cairo_xlib_surface_set_size(surface, width, height);
+    editorModel.setSize(width, height, scale);
+    stale = true;
+}
+
+// Drawn whole into a group first, so that the window never shows half a picture.
+void X11View::redraw()
+{
+    stale = false;
+    cairo_t* cr = cairo_create(surface);
+    cairo_push_group(cr);
+    drawEditor(cr, editorModel);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    XFlush(display);
+}
+
+}  // namespace editor

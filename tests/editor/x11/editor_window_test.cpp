@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+// The editor's shared object in a real X server (the display of with_display.sh): opened
+// through its table on a window of the test's own as a host's, it draws, follows the size
+// the host gives its window, turns a pointer drag made through XTest into edits that reach
+// the host's callbacks, and opens and closes many times over without a leak.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "editor/editor_model.h"
+#include "editor/palette.h"
+#include "effect/hollowtide.h"
+#include "framework/editor_library.h"
+#include "tests/editor/editor_fixture.h"
+
+// Last: Xlib's macros (None, Bool) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+using namespace editor_tests;
+
+namespace {
+
+// What a host keeps of its editor: the edits it was sent.
+struct HostRecord {
+    static void begin(void* context, int32_t parameter)
+    {
+        static_cast<HostRecord*>(context)->edits.push_back({Edit::Kind::Begin, parameter});
+    }
+    static void perform(void* context, int32_t parameter, float normalized)
+    {
+        static_cast<HostRecord*>(context)->edits.push_back({Edit::Kind::Perform, parameter, normalized});
+    }
+    static void end(void* context, int32_t parameter)
+    {
+        static_cast<HostRecord*>(context)->edits.push_back({Edit::Kind::End, parameter});
+    }
+
+    std::vector<Edit> edits;
+    HollowtideEditorHost callbacks = {this, begin, perform, end};
+};
+
+class EditorWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        library = dlopen(HOLLOWTIDE_EDITOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<HollowtideEditorEntry>(dlsym(library, HOLLOWTIDE_EDITOR_ENTRY));
+        ASSERT_NE(entry, nullptr);
+        table = entry();
+    }
+    static void TearDownTestSuite() { dlclose(library); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(table->layout, rad::kEditorLibraryLayout);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X server on DISPLAY";
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1800, 1200, 0, 0, 0);
+        XSelectInput(display, parent, SubstructureNotifyMask);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+    void TearDown() override
+    {
+        if (editor != nullptr) table->close(editor);
+        XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
+
+    void open(int32_t width, int32_t height, double scale)
+    {
+        editor = table->open(plugin.get(), &host.callbacks, parent, width, height, scale);
+        ASSERT_NE(editor, nullptr);
+    }
+
+    // The editor's own window: the parent's one child.
+    Window child() const
+    {
+        Window root;
+        Window up;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, parent, &root, &up, &children, &count);
+        const Window found = count == 1 ? children[0] : 0;
+        XFree(children);
+        return found;
+    }
+
+    // Lets the editor handle what its connection brings until done says so.
+    template <typename Done>
+    void handleUntil(Done&& done)
+    {
+        pollfd watched = {table->connectionDescriptor(editor), POLLIN, 0};
+        table->handleEvents(editor);
+        while (!done()) {
+            ASSERT_GE(poll(&watched, 1, -1), 0);
+            table->handleEvents(editor);
+        }
+    }
+
+    // The editor window's pixel as the server holds it, 0x00RRGGBB; its colour is drawn
+    // once the editor has handled its Expose.
+    uint32_t windowPixel(Window window, int32_t x, int32_t y) const
+    {
+        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0x00FFFFFFu;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    // The editor has drawn its background at a point of its window once the server shows
+    // it there: each round ticks the editor, which draws, and reads the pixel back.
+    void waitForBackground(Window window, int32_t x, int32_t y)
+    {
+        uint32_t pixel = 0;
+        for (int32_t round = 0; round < kRounds; ++round) {
+            table->tick(editor);
+            pixel = windowPixel(window, x, y);
+            if (hasColour(pixel, editor::palette::kBackground, 2)) return;
+        }
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << pixel << ", not the background";
+    }
+
+    // Far more rounds than any server needs to show what an editor drew: a bound against a
+    // hang, not a wait.
+    static constexpr int32_t kRounds = 10000;
+    static inline void* library = nullptr;
+    static inline const HollowtideEditorLibrary* table = nullptr;
+    std::unique_ptr<rad::Plugin> plugin = rad::createPlugin();
+    HostRecord host;
+    Display* display = nullptr;
+    Window parent = 0;
+    void* editor = nullptr;
+};
+
+TEST_F(EditorWindow, OpensAChildOfTheHostsWindowAtTheSizeGivenOrItsDefault)
+{
+    struct Case {
+        int32_t width;
+        int32_t height;
+        double scale;
+        unsigned expectedWidth;
+        unsigned expectedHeight;
+    };
+    const Case cases[] = {
+        {520, 300, 1.0, 520, 300},
+        {0, 0, 1.0, editor::EditorModel::kDefaultWidth, editor::EditorModel::kDefaultHeight},
+        {0, 0, 1.5, editor::EditorModel::kDefaultWidth * 3 / 2, editor::EditorModel::kDefaultHeight * 3 / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.scale));
+        open(c.width, c.height, c.scale);
+        const Window window = child();
+        ASSERT_NE(window, 0u);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        EXPECT_EQ(static_cast<unsigned>(attributes.width), c.expectedWidth);
+        EXPECT_EQ(static_cast<unsigned>(attributes.height), c.expectedHeight);
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        waitForBackground(window, static_cast<int32_t>(c.expectedWidth) - 2, static_cast<int32_t>(c.expectedHeight) - 2);
+        table->close(editor);
+        editor = nullptr;
+        XSync(display, False);
+        EXPECT_EQ(child(), 0u) << "the editor's window outlived it";
+    }
+}
+
+TEST_F(EditorWindow, FollowsTheSizeTheHostGivesItsWindowAndTheOneItAsksFor)
+{
+    open(520, 300, 1.0);
+    const Window window = child();
+    waitForBackground(window, 510, 290);
+    // Widened unasked, as a host fits it to its toolbar: the new strip is drawn too.
+    XResizeWindow(display, window, 700, 420);
+    XSync(display, False);
+    waitForBackground(window, 690, 410);
+    // Asked by the host through the table.
+    table->setSize(editor, 600, 360);
+    XSync(display, False);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    EXPECT_EQ(attributes.width, 600);
+    EXPECT_EQ(attributes.height, 360);
+    waitForBackground(window, 590, 350);
+}
+
+TEST_F(EditorWindow, APointerDragOfACustomPointReachesTheHostAsOneGesture)
+{
+    struct Case {
+        double scale;
+        int32_t fall;  // device pixels down
+    };
+    for (const Case c : {Case{1.0, 40}, Case{2.0, 80}}) {
+        SCOPED_TRACE("at scale " + std::to_string(c.scale));
+        plugin->setParameterPlain(hollowtide::kShape, 4.0f);
+        plugin->setParameterPlain(hollowtide::kPoint1 + 3, 70.0f);
+        const int32_t width = static_cast<int32_t>(640 * c.scale);
+        const int32_t height = static_cast<int32_t>(380 * c.scale);
+        open(width, height, c.scale);
+        const Window window = child();
+        waitForBackground(window, width - 2, height - 2);
+
+        // Where the point's handle lies, by the same model at the same size.
+        struct NoEdits final : editor::ParameterEdits {
+            void beginEdit(int32_t) override {}
+            void performEdit(int32_t, float) override {}
+            void endEdit(int32_t) override {}
+        } noEdits;
+        editor::EditorModel model(*plugin, noEdits);
+        model.setSize(width, height, c.scale);
+        const rad::CurvePoint point = plugin->periodCurve()->curvePoints().points[3];
+        ASSERT_EQ(point.parameter, hollowtide::kPoint1 + 3);
+        double x;
+        double y;
+        model.handleCentre(point, x, y);
+        int rootX;
+        int rootY;
+        Window ignored;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), static_cast<int>(std::lround(x)),
+                              static_cast<int>(std::lround(y)), &rootX, &rootY, &ignored);
+
+        host.edits.clear();
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeMotionEvent(display, -1, rootX, rootY + c.fall / 2, CurrentTime);
+        XTestFakeMotionEvent(display, -1, rootX, rootY + c.fall, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+        handleUntil([&] { return !host.edits.empty() && host.edits.back().kind == Edit::Kind::End; });
+
+        // 40 logical pixels of a 200-pixel range: a fifth of the point's 0 to 100 less.
+        const int32_t parameter = hollowtide::kPoint1 + 3;
+        EXPECT_NEAR(plugin->getParameterPlain(parameter), 50.0f, 1e-3f);
+        ASSERT_GE(host.edits.size(), 3u);
+        EXPECT_EQ(host.edits.front().kind, Edit::Kind::Begin);
+        for (size_t e = 1; e + 1 < host.edits.size(); ++e) {
+            EXPECT_EQ(host.edits[e].kind, Edit::Kind::Perform);
+            EXPECT_EQ(host.edits[e].parameter, parameter);
+        }
+        for (const Edit& edit : host.edits) EXPECT_EQ(edit.parameter, parameter);
+        EXPECT_FLOAT_EQ(host.edits[host.edits.size() - 2].normalized, plugin->getParameterNormalized(parameter));
+        table->close(editor);
+        editor = nullptr;
+    }
+}
+
+TEST_F(EditorWindow, OpensAndClosesAThousandTimes)
+{
+    for (int32_t k = 0; k < 1000; ++k) {
+        editor = table->open(plugin.get(), &host.callbacks, parent, 320, 200, 1.0);
+        ASSERT_NE(editor, nullptr) << "open number " << k;
+        table->tick(editor);
+        table->handleEvents(editor);
+        table->close(editor);
+        editor = nullptr;
+    }
+    XSync(display, False);
+    EXPECT_EQ(child(), 0u);
+    // While no editor is open the plug-in publishes nothing.
+    EXPECT_EQ(plugin->playback.watchers.load(), 0);
+}
+
+TEST_F(EditorWindow, AParentOfNoneGivesNoEditor)
+{
+    EXPECT_EQ(table->open(plugin.get(), &host.callbacks, 0, 320, 200, 1.0), nullptr);
+}
+
+}  // namespace
