@@ -2,6 +2,7 @@
 #include "editor/x11_view.h"
 
 #include <cmath>
+#include <string>
 
 #include "editor/drawing.h"
 
@@ -46,6 +47,8 @@ std::unique_ptr<X11View> X11View::open(rad::Plugin& plugin, ParameterEdits& edit
                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                       CWEventMask | CWBitGravity, &attributes);
     announceEmbedding(display, window);
+    // Named for the tools that find windows by name (window lists, test drivers).
+    XStoreName(display, window, (std::string(plugin.name) + " editor").c_str());
     XMapWindow(display, window);
     return std::unique_ptr<X11View>(new X11View(plugin, edits, display, window, width, height, scale));
 }
