@@ -61,12 +61,15 @@ X11View::X11View(rad::Plugin& plugin, ParameterEdits& edits, Display* connection
     XWindowAttributes attributes;
     XGetWindowAttributes(display, static_cast<Window>(windowId), &attributes);
     surface = cairo_xlib_surface_create(display, static_cast<Window>(windowId), attributes.visual, width, height);
+    picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     editorModel.setSize(width, height, scale);
-    XFlush(display);
+    // The host works on the window through its own connection as soon as it has its id.
+    XSync(display, False);
 }
 
 X11View::~X11View()
 {
+    cairo_surface_destroy(picture);
     cairo_surface_destroy(surface);
     XDestroyWindow(display, static_cast<Window>(windowId));
     XCloseDisplay(display);
@@ -135,6 +138,7 @@ void X11View::setSize(int32_t newWidth, int32_t newHeight)
     if (newWidth <= 0 || newHeight <= 0) return;
     XResizeWindow(display, static_cast<Window>(windowId), static_cast<unsigned>(newWidth),
                   static_cast<unsigned>(newHeight));
+    XSync(display, False);
     resize(newWidth, newHeight);
     handleEvents();
 }
@@ -153,20 +157,27 @@ void X11View::resize(int32_t newWidth, int32_t newHeight)
     width = newWidth;
     height = newHeight;
     cairo_xlib_surface_set_size(surface, width, height);
+    cairo_surface_destroy(picture);
+    picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     editorModel.setSize(width, height, scale);
     stale = true;
 }
 
-// Drawn whole into a group first, so that the window never shows half a picture.
+// Drawn whole into an image first, so that the window never shows half a picture. The
+// text is drawn there too: fonts that cairo draws on a display's surfaces keep what it
+// made for that display alive after the display is closed.
 void X11View::redraw()
 {
     stale = false;
-    cairo_t* cr = cairo_create(surface);
-    cairo_push_group(cr);
-    drawEditor(cr, editorModel);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    cairo_t* drawing = cairo_create(picture);
+    drawEditor(drawing, editorModel);
+    cairo_destroy(drawing);
+    cairo_surface_flush(picture);
+    cairo_t* window = cairo_create(surface);
+    cairo_set_source_surface(window, picture, 0, 0);
+    cairo_set_operator(window, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(window);
+    cairo_destroy(window);
     cairo_surface_flush(surface);
     XFlush(display);
 }

@@ -70,6 +70,7 @@ protected:
     void TearDown() override
     {
         if (editor != nullptr) table->close(editor);
+        if (display == nullptr) return;
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
