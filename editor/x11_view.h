@@ -59,6 +59,8 @@ private:
     int32_t height;
     double scale;
     bool stale = true;
+    // Destroyed by the server with the host's window.
+    bool windowGone = false;
 };
 
 }  // namespace editor
