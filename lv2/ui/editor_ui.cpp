@@ -52,7 +52,7 @@ double scaleFactorOf(const LV2_Feature* const* features)
     for (const LV2_Options_Option* option = options; option->key != 0; ++option) {
         if (option->key == scaleFactor && option->type == atomFloat && option->size == sizeof(float) &&
             option->value != nullptr) {
-            return *static_cast<const float*>(option->value);
+            return static_cast<double>(*static_cast<const float*>(option->value));
         }
     }
     return 1.0;
