@@ -109,7 +109,7 @@ void EditorModel::press(double x, double y, uint32_t timeMs)
         return;
     }
     dragParameter = target.parameter;
-    dragValue = effect.getParameterNormalized(target.parameter);
+    dragValue = static_cast<double>(effect.getParameterNormalized(target.parameter));
     dragY = y;
     edits.beginEdit(dragParameter);
 }

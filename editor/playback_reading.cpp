@@ -2,9 +2,9 @@
 #include "editor/playback_reading.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "framework/gain_meter_reading.h"
+#include "framework/period_position.h"
 
 namespace editor {
 
@@ -19,13 +19,7 @@ float meterFillOf(const rad::GainMeter& meter, float decibels)
 PlaybackReading readPlayback(const rad::Plugin& plugin)
 {
     PlaybackReading reading;
-    const rad::PeriodCurve* curve = plugin.periodCurve();
-    if (curve != nullptr) {
-        const double periods =
-            plugin.playback.position.load(std::memory_order_relaxed) / curve->periodQuarterNotes();
-        const double position = periods - std::floor(periods);
-        reading.periodPosition = position >= 0.0 && position < 1.0 ? position : 0.0;
-    }
+    reading.periodPosition = rad::publishedPeriodPosition(plugin);
     const size_t count = std::min(plugin.meters.size(), static_cast<size_t>(rad::kMaxPublishedMeters));
     for (size_t m = 0; m < count; ++m) {
         float cell = plugin.playback.meterCells[m].load(std::memory_order_relaxed);

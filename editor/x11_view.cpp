@@ -2,6 +2,7 @@
 #include "editor/x11_view.h"
 
 #include <cmath>
+#include <string>
 
 #include "editor/drawing.h"
 
@@ -25,6 +26,45 @@ void announceEmbedding(Display* display, Window window)
 
 double usableScale(double scale) { return std::isfinite(scale) && scale > 0.0 ? scale : 1.0; }
 
+// Xlib ends the process on an error that no handler takes, and its handler serves the whole
+// process. While the editor works on its connection, a handler of its own takes the errors
+// of its requests (the host may have destroyed the window under the editor's, or given no
+// window at all), and the host's comes back once every reply to that work is in.
+class CaughtErrors {
+public:
+    explicit CaughtErrors(Display* connection)
+        : display(connection), previous(XSetErrorHandler(note)), countBefore(count)
+    {
+    }
+    ~CaughtErrors()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    CaughtErrors(const CaughtErrors&) = delete;
+    CaughtErrors& operator=(const CaughtErrors&) = delete;
+
+    // Whether a request made in this scope failed.
+    bool any() const
+    {
+        XSync(display, False);
+        return count != countBefore;
+    }
+
+private:
+    static int note(Display*, XErrorEvent*)
+    {
+        ++count;
+        return 0;
+    }
+    // Written and read on the editor's thread (the host's GUI thread) alone.
+    static inline uint32_t count = 0;
+
+    Display* display;
+    XErrorHandler previous;
+    uint32_t countBefore;
+};
+
 }  // namespace
 
 std::unique_ptr<X11View> X11View::open(rad::Plugin& plugin, ParameterEdits& edits, uint64_t parent, int32_t width,
@@ -38,16 +78,28 @@ std::unique_ptr<X11View> X11View::open(rad::Plugin& plugin, ParameterEdits& edit
         width = static_cast<int32_t>(std::lround(EditorModel::kDefaultWidth * scale));
         height = static_cast<int32_t>(std::lround(EditorModel::kDefaultHeight * scale));
     }
-    XSetWindowAttributes attributes = {};
-    attributes.event_mask = kEventMask;
-    attributes.bit_gravity = NorthWestGravity;
-    const Window window =
-        XCreateWindow(display, static_cast<Window>(parent), 0, 0, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWEventMask | CWBitGravity, &attributes);
-    announceEmbedding(display, window);
-    XMapWindow(display, window);
-    return std::unique_ptr<X11View>(new X11View(plugin, edits, display, window, width, height, scale));
+    std::unique_ptr<X11View> view;
+    {
+        const CaughtErrors errors(display);
+        XSetWindowAttributes attributes = {};
+        attributes.event_mask = kEventMask;
+        attributes.bit_gravity = NorthWestGravity;
+        const Window window =
+            XCreateWindow(display, static_cast<Window>(parent), 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWEventMask | CWBitGravity, &attributes);
+        if (!errors.any()) {
+            announceEmbedding(display, window);
+            // Named for the tools that find windows by name (window lists, test drivers).
+            XStoreName(display, window, (std::string(plugin.name) + " editor").c_str());
+            XMapWindow(display, window);
+            view.reset(new X11View(plugin, edits, display, window, width, height, scale));
+        }
+        // The scope's end waits for the server: the host works on the window through its
+        // own connection as soon as it has its id.
+    }
+    if (view == nullptr) XCloseDisplay(display);
+    return view;
 }
 
 X11View::X11View(rad::Plugin& plugin, ParameterEdits& edits, Display* connection, uint64_t window, int32_t viewWidth,
@@ -58,14 +110,18 @@ X11View::X11View(rad::Plugin& plugin, ParameterEdits& edits, Display* connection
     XWindowAttributes attributes;
     XGetWindowAttributes(display, static_cast<Window>(windowId), &attributes);
     surface = cairo_xlib_surface_create(display, static_cast<Window>(windowId), attributes.visual, width, height);
+    picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     editorModel.setSize(width, height, scale);
-    XFlush(display);
 }
 
 X11View::~X11View()
 {
-    cairo_surface_destroy(surface);
-    XDestroyWindow(display, static_cast<Window>(windowId));
+    {
+        const CaughtErrors errors(display);
+        cairo_surface_destroy(picture);
+        cairo_surface_destroy(surface);
+        if (!windowGone) XDestroyWindow(display, static_cast<Window>(windowId));
+    }
     XCloseDisplay(display);
 }
 
@@ -73,6 +129,7 @@ int32_t X11View::connectionDescriptor() const { return ConnectionNumber(display)
 
 void X11View::handleEvents()
 {
+    const CaughtErrors errors(display);
     // The descriptor fires only as data arrives, which a single read may leave queued:
     // every queued event is taken now.
     while (XPending(display) > 0) {
@@ -98,6 +155,10 @@ void X11View::handle(const XEvent& event)
         break;
     case ConfigureNotify:
         resize(event.xconfigure.width, event.xconfigure.height);
+        break;
+    case DestroyNotify:
+        // With the host's window, which took the editor's with it.
+        if (event.xdestroywindow.window == static_cast<Window>(windowId)) windowGone = true;
         break;
     case ButtonPress: {
         const XButtonEvent& button = event.xbutton;
@@ -130,8 +191,11 @@ void X11View::handle(const XEvent& event)
 void X11View::setSize(int32_t newWidth, int32_t newHeight)
 {
     if (newWidth <= 0 || newHeight <= 0) return;
-    XResizeWindow(display, static_cast<Window>(windowId), static_cast<unsigned>(newWidth),
-                  static_cast<unsigned>(newHeight));
+    {
+        const CaughtErrors errors(display);
+        XResizeWindow(display, static_cast<Window>(windowId), static_cast<unsigned>(newWidth),
+                      static_cast<unsigned>(newHeight));
+    }
     resize(newWidth, newHeight);
     handleEvents();
 }
@@ -150,20 +214,28 @@ void X11View::resize(int32_t newWidth, int32_t newHeight)
     width = newWidth;
     height = newHeight;
     cairo_xlib_surface_set_size(surface, width, height);
+    cairo_surface_destroy(picture);
+    picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     editorModel.setSize(width, height, scale);
     stale = true;
 }
 
-// Drawn whole into a group first, so that the window never shows half a picture.
+// Drawn whole into an image first, so that the window never shows half a picture. The
+// text is drawn there too: fonts that cairo draws on a display's surfaces keep what it
+// made for that display alive after the display is closed.
 void X11View::redraw()
 {
     stale = false;
-    cairo_t* cr = cairo_create(surface);
-    cairo_push_group(cr);
-    drawEditor(cr, editorModel);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    if (windowGone) return;
+    cairo_t* drawing = cairo_create(picture);
+    drawEditor(drawing, editorModel);
+    cairo_destroy(drawing);
+    cairo_surface_flush(picture);
+    cairo_t* window = cairo_create(surface);
+    cairo_set_source_surface(window, picture, 0, 0);
+    cairo_set_operator(window, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(window);
+    cairo_destroy(window);
     cairo_surface_flush(surface);
     XFlush(display);
 }

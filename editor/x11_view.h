@@ -53,10 +53,14 @@ private:
     Display* display;
     uint64_t windowId;
     cairo_surface_t* surface = nullptr;
+    // The picture drawn for the window, at its size.
+    cairo_surface_t* picture = nullptr;
     int32_t width;
     int32_t height;
     double scale;
     bool stale = true;
+    // Destroyed by the server with the host's window.
+    bool windowGone = false;
 };
 
 }  // namespace editor

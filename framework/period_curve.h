@@ -2,7 +2,8 @@
 // An effect whose gain follows a curve over a musical period, as an editor draws it: the
 // effect works the curve out from its current parameter values with its own arithmetic,
 // so the picture is what the audio does. Called from the editor's thread, never the audio
-// thread; the values are read from the parameter cells.
+// thread (but for periodQuarterNotes, which reads one cell); the values are read from the
+// parameter cells.
 #pragma once
 
 #include <cstdint>

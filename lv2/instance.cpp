@@ -7,6 +7,7 @@
 
 #include <lv2/atom/atom.h>
 
+#include "framework/period_position.h"
 #include "lv2/whole_records.h"
 
 namespace lv2 {
@@ -49,10 +50,19 @@ Instance::Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_U
     for (const rad::GainMeter& meter : plugin->meters) meterReadings.emplace_back(meter);
 }
 
+Instance::~Instance()
+{
+    if (watchingPlayback) plugin->playback.watchers.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void Instance::connect(uint32_t port, void* data)
 {
     if (port >= ports.size()) return;
     ports[port] = data;
+    if (port == layout.position && watchingPlayback != (data != nullptr)) {
+        watchingPlayback = data != nullptr;
+        plugin->playback.watchers.fetch_add(watchingPlayback ? 1 : -1, std::memory_order_relaxed);
+    }
     const uint32_t audio = port - layout.firstAudioInput;
     if (audio < blockAudio.size()) blockAudio[audio] = static_cast<float*>(data);
     const uint32_t parameter = port - layout.firstParameter;
@@ -164,6 +174,9 @@ void Instance::writeOutputs()
     for (rad::GainMeterReading& reading : meterReadings) {
         reading.update();
         if (auto* port = static_cast<float*>(*meterPorts++)) *port = reading.decibels();
+    }
+    if (auto* port = static_cast<float*>(ports[layout.position])) {
+        *port = static_cast<float>(rad::publishedPeriodPosition(*plugin));
     }
 }
 

@@ -27,6 +27,9 @@ struct Instance {
     // Without a URID map (offline tools offer none) the plug-in runs without the host's
     // transport and saves no state.
     Instance(std::unique_ptr<rad::Plugin> effect, double rate, const LV2_URID_Map* map);
+    ~Instance();
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
 
     void connect(uint32_t port, void* data);
     // Control values that changed since the last call reach their parameters, then the
@@ -60,6 +63,9 @@ struct Instance {
     std::vector<float*> spanAudio;
     // Per meter, its reading in dB, worked out anew only when its cell has changed.
     std::vector<rad::GainMeterReading> meterReadings;
+    // While the port of the place in the period is connected, the plug-in publishes its
+    // playback for it.
+    bool watchingPlayback = false;
     Transport transport;
 
 private:

@@ -2,8 +2,8 @@
 // The LV2 plug-in's identity and port order, shared by the plug-in library and the
 // program that writes its Turtle description: audio inputs, audio outputs, one control
 // input per parameter in parameter order, the latency output, the atom input that carries
-// the host's transport, then one control output per meter in meter order (added last, so
-// that no earlier port moved).
+// the host's transport, one control output per meter in meter order, then the control
+// output of the place in the period (each added last, so that no earlier port moved).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ namespace lv2 {
 constexpr const char* kPluginUri = "urn:lorvane:hollowtide";
 // The key under which the state chunk is saved.
 constexpr const char* kChunkKeyUri = "urn:lorvane:hollowtide#chunk";
+// The editor, a UI of its own binary.
+constexpr const char* kUiUri = "urn:lorvane:hollowtide#editor";
 
 struct PortLayout {
     uint32_t firstAudioInput;
@@ -23,6 +25,7 @@ struct PortLayout {
     uint32_t latency;
     uint32_t control;
     uint32_t firstMeter;
+    uint32_t position;
     uint32_t count;
 
     static PortLayout of(const rad::Plugin& plugin)
@@ -34,7 +37,8 @@ struct PortLayout {
         layout.latency = layout.firstParameter + static_cast<uint32_t>(plugin.numParameters());
         layout.control = layout.latency + 1;
         layout.firstMeter = layout.control + 1;
-        layout.count = layout.firstMeter + static_cast<uint32_t>(plugin.meters.size());
+        layout.position = layout.firstMeter + static_cast<uint32_t>(plugin.meters.size());
+        layout.count = layout.position + 1;
         return layout;
     }
 };

@@ -9,7 +9,7 @@ build_packages="cmake make g++ binutils g++-aarch64-linux-gnu g++-arm-linux-gnue
   libsndfile1-dev libcli11-dev nlohmann-json3-dev lsp-plugins-vst lv2-dev sordi liblilv-dev lilv-utils serdi
   libbenchmark-dev valgrind zam-plugins x42-plugins clang-14 libclang-rt-14-dev
   build-essential debhelper help2man lintian debootstrap qemu-user-static ardour qtractor sox libcairo2-dev
-  libx11-dev libxtst-dev xvfb xdotool x11-utils jalv jackd2"
+  libx11-dev libxtst-dev xvfb xdotool x11-utils x11-apps jalv jackd2"
 
 # Libraries that the ARM builds link come from Debian's multiarch packages of the target.
 foreign_architectures="arm64 armhf"

@@ -57,7 +57,7 @@ expected_files() {
   build_tree=build/packages/$architecture/hollowtide-$version/obj-$(dpkg-architecture -a"$architecture" -qDEB_HOST_GNU_TYPE 2>/dev/null)
   case $package in
     hollowtide-lv2)
-      for file in hollowtide.so hollowtide.ttl manifest.ttl presets.ttl; do
+      for file in hollowtide.so hollowtide.ttl manifest.ttl presets.ttl hollowtide_ui.so editor.ttl; do
         echo "usr/lib/lv2/hollowtide.lv2/$file"
       done ;;
     hollowtide-vst)
@@ -122,11 +122,13 @@ check_fields() {
       [ "$depends" = "libc6 (>= $plugin_libc)" ] ||
         fail "$deb: Depends is '$depends', not 'libc6 (>= $plugin_libc)'" ;;
   esac
-  # What the editor's object beside the plug-in needs, recommended.
+  # A package with an editor recommends what the editor needs; a headless install does
+  # without it.
+  recommends=$(dpkg-deb -f "$deb" Recommends)
   case $package in
-    hollowtide-vst3|hollowtide-clap)
-      [ "$(dpkg-deb -f "$deb" Recommends)" = "libcairo2, libx11-6" ] ||
-        fail "$deb: Recommends is '$(dpkg-deb -f "$deb" Recommends)', not 'libcairo2, libx11-6'" ;;
+    hollowtide-lv2|hollowtide-vst3|hollowtide-clap)
+      [ "$recommends" = "libcairo2, libx11-6" ] ||
+        fail "$deb: Recommends is '$recommends', not 'libcairo2, libx11-6'" ;;
   esac
 }
 

@@ -3,7 +3,7 @@
 // X11 view of the plug-in they hand over, whose edits go to the host's callbacks, and
 // which reads the plug-in's published playback on the host's timer. No exception leaves
 // a call.
-#include <new>
+#include <memory>
 
 #include "editor/x11_view.h"
 #include "framework/editor_library.h"

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Writes the LV2 bundle's Turtle, manifest.ttl, hollowtide.ttl and presets.ttl, from the
-// plug-in's own parameter table and the factory presets, so that the ports that hosts read
-// are the parameters it has.
+// Writes the LV2 bundle's Turtle, manifest.ttl, hollowtide.ttl, presets.ttl and editor.ttl,
+// from the plug-in's own parameter table and the factory presets, so that the ports that
+// hosts read are the parameters it has.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "effect/factory_presets.h"
 #include "effect/version.h"
@@ -130,6 +131,20 @@ void writeMeterPort(std::ostream& out, const rad::GainMeter& meter, uint32_t ind
         << "        units:unit units:db ;\n";
 }
 
+// Where the pump stands in its period, for the editor's playhead.
+void writePositionPort(std::ostream& out, uint32_t index)
+{
+    out << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol \"position\" ;\n"
+        << "        lv2:name \"Position in period\" ;\n"
+        << "        rdfs:comment \"Where the pump stands in its period after the block, from its start (0) to its "
+           "end (1)\" ;\n"
+        << "        lv2:default 0.0 ;\n"
+        << "        lv2:minimum 0.0 ;\n"
+        << "        lv2:maximum 1.0 ;\n";
+}
+
 // A stereo pair is left and right; other counts are numbered from 1.
 std::string channelTag(int channel, int channels, bool symbol)
 {
@@ -246,8 +261,41 @@ bool pluginTurtle(const rad::Plugin& plugin, std::ostream& out)
         next();
         writeMeterPort(out, plugin.meters[m], layout.firstMeter + static_cast<uint32_t>(m));
     }
+    next();
+    writePositionPort(out, layout.position);
     out << "    ] .\n";
     return written;
+}
+
+// The editor: an X11 window inside the host's, told of the meters and the position as
+// they change.
+void editorTurtle(const rad::Plugin& plugin, std::ostream& out)
+{
+    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+        << "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n"
+        << "<" << lv2::kPluginUri << ">\n"
+        << "    ui:ui <" << lv2::kUiUri << "> .\n\n"
+        << "<" << lv2::kUiUri << ">\n"
+        << "    a ui:X11UI ;\n"
+        << "    rdfs:comment \"The pump's curve, its playhead and the meters; the custom curve's points drawn "
+           "with the mouse\" ;\n"
+        << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , urid:map , opts:options ;\n"
+        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    ui:portNotification [\n";
+    std::vector<std::string> symbols;
+    for (const rad::GainMeter& meter : plugin.meters) symbols.push_back(meter.id);
+    symbols.emplace_back("position");
+    for (size_t k = 0; k < symbols.size(); ++k) {
+        if (k > 0) out << "    ] , [\n";
+        out << "        ui:plugin <" << lv2::kPluginUri << "> ;\n"
+            << "        lv2:symbol " << quoted(symbols[k]) << " ;\n"
+            << "        ui:protocol ui:floatProtocol\n";
+    }
+    out << "    ] .\n";
 }
 
 std::string presetUri(const hollowtide::FactoryPreset& preset)
@@ -278,16 +326,21 @@ void presetsTurtle(const rad::Plugin& plugin, std::ostream& out)
     }
 }
 
-std::string manifestTurtle(const char* libraryName)
+std::string manifestTurtle(const char* libraryName, const char* editorName)
 {
     std::ostringstream out;
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
         << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n"
         << "<" << lv2::kPluginUri << ">\n"
         << "    a lv2:Plugin ;\n"
         << "    lv2:binary <" << libraryName << "> ;\n"
-        << "    rdfs:seeAlso <hollowtide.ttl> .\n";
+        << "    rdfs:seeAlso <hollowtide.ttl> , <editor.ttl> .\n\n"
+        << "<" << lv2::kUiUri << ">\n"
+        << "    a ui:X11UI ;\n"
+        << "    ui:binary <" << editorName << "> ;\n"
+        << "    rdfs:seeAlso <editor.ttl> .\n";
     for (const hollowtide::FactoryPreset& preset : hollowtide::kFactoryPresets) {
         out << "\n<" << presetUri(preset) << ">\n"
             << "    a pset:Preset ;\n"
@@ -310,8 +363,8 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s BUNDLE-FOLDER LIBRARY-FILE-NAME\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s BUNDLE-FOLDER LIBRARY-FILE-NAME EDITOR-FILE-NAME\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
@@ -320,8 +373,11 @@ int main(int argc, char** argv)
     if (!pluginTurtle(*plugin, description)) return 1;
     std::ostringstream presets;
     presetsTurtle(*plugin, presets);
+    std::ostringstream editor;
+    editorTurtle(*plugin, editor);
     const bool ok = writeFile(folder + "/hollowtide.ttl", description.str()) &&
                     writeFile(folder + "/presets.ttl", presets.str()) &&
-                    writeFile(folder + "/manifest.ttl", manifestTurtle(argv[2]));
+                    writeFile(folder + "/editor.ttl", editor.str()) &&
+                    writeFile(folder + "/manifest.ttl", manifestTurtle(argv[2], argv[3]));
     return ok ? 0 : 1;
 }

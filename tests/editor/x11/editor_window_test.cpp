@@ -70,7 +70,8 @@ protected:
     void TearDown() override
     {
         if (editor != nullptr) table->close(editor);
-        XDestroyWindow(display, parent);
+        if (display == nullptr) return;
+        if (parent != 0) XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
 
@@ -267,9 +268,32 @@ TEST_F(EditorWindow, OpensAndClosesAThousandTimes)
     EXPECT_EQ(plugin->playback.watchers.load(), 0);
 }
 
-TEST_F(EditorWindow, AParentOfNoneGivesNoEditor)
+TEST_F(EditorWindow, AParentThatIsNoWindowGivesNoEditor)
 {
-    EXPECT_EQ(table->open(plugin.get(), &host.callbacks, 0, 320, 200, 1.0), nullptr);
+    // An id of the test's connection that names nothing.
+    const Window noWindow = XAllocID(display);
+    for (const uint64_t given : {uint64_t{0}, uint64_t{noWindow}}) {
+        EXPECT_EQ(table->open(plugin.get(), &host.callbacks, given, 320, 200, 1.0), nullptr) << given;
+    }
+}
+
+TEST_F(EditorWindow, OutlivesTheHostsWindow)
+{
+    open(520, 300, 1.0);
+    waitForBackground(child(), 510, 290);
+    // The host closes its window first, which takes the editor's with it; the editor goes
+    // on until the host closes it, and the process with it.
+    XDestroyWindow(display, parent);
+    parent = 0;
+    XSync(display, False);
+    for (int32_t k = 0; k < 3; ++k) {
+        table->tick(editor);
+        table->handleEvents(editor);
+    }
+    table->setSize(editor, 600, 360);
+    table->setScale(editor, 2.0);
+    table->close(editor);
+    editor = nullptr;
 }
 
 }  // namespace
