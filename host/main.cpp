@@ -13,7 +13,6 @@
 #include "host/commands/info.h"
 #include "host/commands/render.h"
 #include "host/formats/plugin_lookup.h"
-#include "host/formats/print_presets.h"
 #include "host/loading/plugin_loader.h"
 #include "host/output/interruption.h"
 #include "host/session/aligned_render.h"

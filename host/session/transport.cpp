@@ -32,16 +32,13 @@ void Transport::update()
 {
     const double secondsPerBeat = 60.0 / settings.tempo;
     const double ppq = onGrid(settings.startBeat + static_cast<double>(framesPlayed) / sampleRate / secondsPerBeat);
-    time = {};
-    time.samplePos = settings.startBeat * secondsPerBeat * sampleRate + static_cast<double>(framesPlayed);
+    time = MusicalPosition{};
+    time.frames = settings.startBeat * secondsPerBeat * sampleRate + static_cast<double>(framesPlayed);
     time.sampleRate = sampleRate;
-    time.ppqPos = ppq;
+    time.beats = ppq;
     time.tempo = settings.tempo;
-    time.barStartPos = std::floor(ppq / kBeatsPerBar) * kBeatsPerBar;
-    time.timeSigNumerator = kBeatsPerBar;
-    time.timeSigDenominator = 4;
-    time.flags = vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstBarsValid | vst2::kVstTimeSigValid;
-    if (settings.playing) time.flags |= vst2::kVstTransportPlaying;
+    time.barStartBeats = std::floor(ppq / kBeatsPerBar) * kBeatsPerBar;
+    time.playing = settings.playing;
 }
 
 }  // namespace host

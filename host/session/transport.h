@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "vst2/interface.h"
-
 namespace host {
 
 // Quarter notes in a bar: the transport's time signature is 4/4.
@@ -19,12 +17,24 @@ struct TransportSettings {
     bool playing = true;
 };
 
+// Where the music is at a block's first frame; each format hands it on in its own terms.
+struct MusicalPosition {
+    double frames = 0.0;  // from the start of the song
+    double sampleRate = 0.0;
+    double beats = 0.0;   // quarter notes from the start of the song
+    double tempo = 0.0;   // quarter notes per minute
+    double barStartBeats = 0.0;
+    int32_t beatsPerBar = kBeatsPerBar;
+    int32_t beatUnit = 4;
+    bool playing = false;
+};
+
 class Transport {
 public:
     Transport(double sampleRate, const TransportSettings& settings);
 
     // The time at the first frame of the next block.
-    const vst2::VstTimeInfo& now() const { return time; }
+    const MusicalPosition& now() const { return time; }
     // Moves on by one block; a stopped transport stays where it is.
     void advance(int32_t frames);
 
@@ -34,7 +44,7 @@ private:
     TransportSettings settings;
     double sampleRate;
     int64_t framesPlayed = 0;
-    vst2::VstTimeInfo time = {};
+    MusicalPosition time;
 };
 
 }  // namespace host

@@ -32,6 +32,24 @@ EffectHost* activeHost = nullptr;
 Transport* activeTransport = nullptr;
 double activeSampleRate = 0.0;
 int32_t activeBlockSize = 0;
+// The time info that the last audioMasterGetTime handed out, which the plug-in reads after
+// the call.
+vst2::VstTimeInfo activeTime = {};
+
+vst2::VstTimeInfo vstTimeInfo(const MusicalPosition& position)
+{
+    vst2::VstTimeInfo time = {};
+    time.samplePos = position.frames;
+    time.sampleRate = position.sampleRate;
+    time.ppqPos = position.beats;
+    time.tempo = position.tempo;
+    time.barStartPos = position.barStartBeats;
+    time.timeSigNumerator = position.beatsPerBar;
+    time.timeSigDenominator = position.beatUnit;
+    time.flags = vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstBarsValid | vst2::kVstTimeSigValid;
+    if (position.playing) time.flags |= vst2::kVstTransportPlaying;
+    return time;
+}
 
 void copyOut(void* ptr, const char* text, size_t room)
 {
@@ -47,7 +65,9 @@ intptr_t EffectHost::callback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t,
     switch (opcode) {
     case vst2::audioMasterVersion: return 2400;
     case vst2::audioMasterGetTime:
-        return activeTransport != nullptr ? reinterpret_cast<intptr_t>(&activeTransport->now()) : 0;
+        if (activeTransport == nullptr) return 0;
+        activeTime = vstTimeInfo(activeTransport->now());
+        return reinterpret_cast<intptr_t>(&activeTime);
     case audioMasterGetSampleRate: return static_cast<intptr_t>(activeSampleRate);
     case audioMasterGetBlockSize: return activeBlockSize;
     case audioMasterGetVendorString: copyOut(ptr, "Lorvane", 64); return 1;
