@@ -24,7 +24,7 @@ PluginSession formatSession(std::shared_ptr<Plugin> owner)
     session.parameters = [&p] { return p.parameters(); };
     session.start = [&p] { p.start(); };
     session.stop = [&p] { p.stop(); };
-    session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
+    session.process = BlockProcess::of(p);
     session.latency = [&p] { return p.latency(); };
     session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
         return p.set(parameter, text, outOfRange);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A loaded plug-in of any format as the commands drive it: a plain record of what they
 // need, filled by each format's loader. The closures reach the instance that `instance`
-// keeps alive; process is one indirect call into the format's object.
+// keeps alive.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/session/block_process.h"
 #include "host/session/parameters.h"
 #include "host/session/plugin_report.h"
 #include "host/session/preset_list.h"
@@ -35,7 +36,7 @@ struct PluginSession {
     std::function<void()> stop;
     // One block of at most blockSize frames; the transport then moves on by it. Empty
     // when the plug-in cannot process audio.
-    std::function<void(float** inputs, float** outputs, int32_t frames)> process;
+    BlockProcess process;
     // Where the format takes changes inside a block: the frame of the next block at which
     // the changes set from now on apply (0 after each block). Empty: the block is split at
     // each change.

@@ -39,8 +39,7 @@ PluginSession vst2Session(EffectHost& host)
     session.display = [&host](const Parameter& parameter) { return host.text(vst2::effGetParamDisplay, parameter.index); };
     session.start = [&host] { host.start(); };
     session.stop = [&host] { host.stop(); };
-    if (effect.processReplacing != nullptr)
-        session.process = [&host](float** inputs, float** outputs, int32_t frames) { host.process(inputs, outputs, frames); };
+    if (effect.processReplacing != nullptr) session.process = BlockProcess::of(host);
     session.set = [&host](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
         return setFromText(host, parameter, text, outOfRange);
     };
