@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/formats/clap/clap_plugin.h"
+#include "host/text/flag_names.h"
 #include "host/text/text_table.h"
 
 namespace host {
@@ -15,25 +16,19 @@ namespace {
 
 std::vector<std::string> parameterFlagNames(uint32_t flags)
 {
-    static const std::pair<uint32_t, const char*> names[] = {
+    static const FlagName names[] = {
         {1u << 0, "stepped"},  {1u << 1, "periodic"},     {1u << 2, "hidden"},   {1u << 3, "read-only"},
         {1u << 4, "bypass"},   {1u << 5, "automatable"},  {1u << 10, "modulatable"}, {1u << 15, "requires process"},
         {1u << 16, "enum"},
     };
-    std::vector<std::string> texts;
-    for (const auto& [flag, name] : names)
-        if (flags & flag) texts.push_back(name);
-    return texts;
+    return flagNames(flags, names);
 }
 
 std::vector<std::string> portFlagNames(uint32_t flags)
 {
-    static const std::pair<uint32_t, const char*> names[] = {
+    static const FlagName names[] = {
         {1u << 0, "main"}, {1u << 1, "64-bit"}, {1u << 2, "prefers 64-bit"}, {1u << 3, "common sample size"}};
-    std::vector<std::string> texts;
-    for (const auto& [flag, name] : names)
-        if (flags & flag) texts.push_back(name);
-    return texts;
+    return flagNames(flags, names);
 }
 
 std::vector<std::string> features(const clap::PluginDescriptor& descriptor)

@@ -7,6 +7,7 @@
 #include "host/formats/vst2/program_files.h"
 #include "host/formats/vst2/vst2_parameters.h"
 #include "host/session/parameters.h"
+#include "host/text/flag_names.h"
 #include "host/text/text_table.h"
 #include "vst2/program_file/program_file.h"
 
@@ -28,16 +29,14 @@ std::string categoryName(intptr_t category)
 
 std::string canDoAnswer(intptr_t answer) { return answer > 0 ? "yes" : answer < 0 ? "no" : "don't know"; }
 
-std::vector<std::string> flagNames(int32_t flags)
+std::vector<std::string> effectFlagNames(int32_t flags)
 {
-    std::vector<std::string> names;
-    if (flags & vst2::effFlagsHasEditor) names.push_back("editor");
-    if (flags & vst2::effFlagsCanReplacing) names.push_back("replacing");
-    if (flags & vst2::effFlagsProgramChunks) names.push_back("state chunks");
-    if (flags & vst2::effFlagsIsSynth) names.push_back("instrument");
-    if (flags & vst2::effFlagsNoSoundInStop) names.push_back("silent when stopped");
-    if (flags & vst2::effFlagsCanDoubleReplacing) names.push_back("double precision");
-    return names;
+    static const FlagName names[] = {
+        {vst2::effFlagsHasEditor, "editor"},          {vst2::effFlagsCanReplacing, "replacing"},
+        {vst2::effFlagsProgramChunks, "state chunks"}, {vst2::effFlagsIsSynth, "instrument"},
+        {vst2::effFlagsNoSoundInStop, "silent when stopped"}, {vst2::effFlagsCanDoubleReplacing, "double precision"},
+    };
+    return flagNames(static_cast<uint32_t>(flags), names);
 }
 
 std::string rangeText(const Parameter& parameter)
@@ -105,7 +104,7 @@ PluginReport vst2Report(EffectHost& host, const ReportRequest& request)
     info["latency"] = effect.initialDelay;
     info["tailSize"] = host.dispatch(vst2::effGetTailSize);
     info["programs"] = effect.numPrograms;
-    info["flags"] = flagNames(effect.flags);
+    info["flags"] = effectFlagNames(effect.flags);
     nlohmann::ordered_json canDo;
     for (const char* capability : kCapabilities)
         canDo[capability] = canDoAnswer(host.dispatch(vst2::effCanDo, 0, 0, const_cast<char*>(capability)));
@@ -133,7 +132,7 @@ PluginReport vst2Report(EffectHost& host, const ReportRequest& request)
     lines.push_back({"category", info["category"].get<std::string>()});
     lines.push_back({"channels", std::to_string(effect.numInputs) + " in, " + std::to_string(effect.numOutputs) + " out"});
     lines.push_back({"latency", latencyText(effect.initialDelay, request.sampleRate)});
-    const std::string flags = joined(flagNames(effect.flags));
+    const std::string flags = joined(effectFlagNames(effect.flags));
     lines.push_back({"features", flags.empty() ? "-" : flags});
     lines.push_back({"programs", std::to_string(effect.numPrograms)});
     for (const auto& [heading, answer] : {std::pair{"can do", "yes"}, {"cannot do", "no"}, {"no answer", "don't know"}}) {

@@ -7,23 +7,22 @@
 
 #include "host/formats/vst3/vst3_module.h"
 #include "host/formats/vst3/vst3_state_file.h"
+#include "host/text/flag_names.h"
 #include "host/text/text_table.h"
 
 namespace host {
 
 namespace {
 
-std::vector<std::string> flagNames(int32_t flags)
+std::vector<std::string> parameterFlagNames(int32_t flags)
 {
     using vst3::ParameterInfo;
-    std::vector<std::string> names;
-    if (flags & ParameterInfo::kCanAutomate) names.push_back("automatable");
-    if (flags & ParameterInfo::kIsReadOnly) names.push_back("read-only");
-    if (flags & ParameterInfo::kIsWrapAround) names.push_back("wraps");
-    if (flags & ParameterInfo::kIsHidden) names.push_back("hidden");
-    if (flags & ParameterInfo::kIsProgramChange) names.push_back("program change");
-    if (flags & ParameterInfo::kIsBypass) names.push_back("bypass");
-    return names;
+    static const FlagName names[] = {
+        {ParameterInfo::kCanAutomate, "automatable"}, {ParameterInfo::kIsReadOnly, "read-only"},
+        {ParameterInfo::kIsWrapAround, "wraps"},      {ParameterInfo::kIsHidden, "hidden"},
+        {ParameterInfo::kIsProgramChange, "program change"}, {ParameterInfo::kIsBypass, "bypass"},
+    };
+    return flagNames(static_cast<uint32_t>(flags), names);
 }
 
 std::string rangeText(const Parameter& parameter, const Vst3ParameterDetails& details)
@@ -88,14 +87,14 @@ PluginReport vst3Report(Vst3Plugin& plugin, const std::string& bundle, const Rep
         entry["id"] = details.id;
         entry["shortTitle"] = details.shortTitle;
         entry["stepCount"] = details.stepCount;
-        entry["flags"] = flagNames(details.flags);
+        entry["flags"] = parameterFlagNames(details.flags);
         entry["unitId"] = details.unitId;
         entry["defaultNormalized"] = details.defaultNormalized;
         entry["defaultDisplay"] = plugin.display(k, details.defaultNormalized);
         entry["value"] = plugin.normalized(k);
         entry["display"] = plugin.display(k, plugin.normalized(k));
         parameters.push_back(entry);
-        const std::string flags = joined(flagNames(details.flags));
+        const std::string flags = joined(parameterFlagNames(details.flags));
         report.rows.push_back({std::to_string(k), std::to_string(details.id), parameter.name,
                                parameter.unit.empty() ? "-" : parameter.unit, parameter.kind, rangeText(parameter, details),
                                plugin.display(k, details.defaultNormalized), plugin.display(k, plugin.normalized(k)),
