@@ -58,7 +58,10 @@ EffectHost* hostOf(const vst2::AEffect* effect)
             return driven[k].host;
         }
     }
-    return constructing;
+    // A plug-in that calls without its record (or with another pointer) while it is being
+    // made, or while it is the only one, means that one.
+    if (constructing != nullptr || drivenCount != 1) return constructing;
+    return driven[0].host;
 }
 
 // The callback for the instance that host is about to make.
