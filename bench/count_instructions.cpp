@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/lv2_loop.h"
-#include "host/commands/measured_plugin.h"
+#include "bench/measured_plugin.h"
 
 namespace {
 

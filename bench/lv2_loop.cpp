@@ -5,7 +5,7 @@
 
 #include <lv2/time/time.h>
 
-#include "host/commands/measured_plugin.h"
+#include "bench/measured_plugin.h"
 
 namespace measuring {
 

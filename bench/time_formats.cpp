@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/lv2_loop.h"
-#include "host/commands/measured_plugin.h"
+#include "bench/measured_plugin.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "host/commands/info.h"
 #include "host/commands/render.h"
 #include "host/formats/plugin_lookup.h"
-#include "host/formats/print_presets.h"
 #include "host/loading/plugin_loader.h"
 #include "host/output/interruption.h"
 #include "host/session/aligned_render.h"
@@ -176,9 +175,9 @@ int main(int argc, char** argv)
     demo->add_option("DIR", folder, "the folder for the files (default: hollowtide-demo)");
     demo->add_option("--plugin", plugin, pluginHelp);
 
-    CLI::App* bench = app.add_subcommand("bench", "time VST 2.x plug-ins side by side, each against the first one named");
+    CLI::App* bench = app.add_subcommand("bench", "time plug-ins side by side, each against the first one named");
     host::BenchOptions benchOptions;
-    bench->add_option("PLUGIN", benchOptions.plugins, "plug-in libraries; the first is the reference");
+    bench->add_option("PLUGIN", benchOptions.plugins, "plug-ins of any format; the first is the reference");
     bench->add_option("--block", benchOptions.blocks, "block sizes in frames, 1 to 65536 (default 1 32 128 512)")
         ->type_name("N...")
         ->check(wholeNumber(1, 65536));

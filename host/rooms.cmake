@@ -13,3 +13,7 @@ set(HOLLOWTIDE_HOST_ROOMS
     "formats/vst2|formats/vst3|formats/clap"
     formats
     commands)
+# The format rooms under formats/ are reached through formats/ alone, which chooses among them.
+set(HOLLOWTIDE_HOST_SEALED_ROOMS formats)
+# Rooms that know no plug-in format: they include none of the formats' interfaces.
+set(HOLLOWTIDE_HOST_NEUTRAL_ROOMS text output audio session)

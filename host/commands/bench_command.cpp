@@ -7,8 +7,10 @@
 #include <chrono>
 #include <memory>
 
-#include "host/commands/measured_plugin.h"
-#include "host/loading/plugin_loader.h"
+#include "host/commands/bench_signals.h"
+#include "host/commands/threshold_setting.h"
+#include "host/formats/open_plugin.h"
+#include "host/session/plugin_session.h"
 #include "host/text/failure.h"
 
 namespace host {
@@ -31,19 +33,34 @@ void pinToThisCore()
     sched_setaffinity(0, sizeof set, &set);
 }
 
+// The plug-in switched on at 48 kHz for blocks of up to maxBlock frames, its transport
+// playing; throws Failure or LoadError when it cannot be timed.
+PluginSession openStereo(const std::string& path, int32_t maxBlock)
+{
+    PluginSession session =
+        openPlugin(path, measuring::kSampleRate, maxBlock, TransportSettings{measuring::kTempo, 0.0, true, Positions::Quick});
+    if (session.inputs < 2 || session.outputs < 2) throw Failure(kExitBadPlugin, path + ": not a stereo effect");
+    if (!session.process) throw Failure(kExitBadPlugin, path + ": it processes no audio");
+    session.start();
+    return session;
+}
+
 struct Contender {
-    measuring::Plugin plugin;
-    std::unique_ptr<measuring::Buffers> buffers;
+    std::string name;
+    PluginSession session;
+    std::unique_ptr<measuring::SignalBuffers> buffers;
     std::vector<double> nanosPerFrame;
     std::vector<double> ratios;
 };
 
 double timeRun(Contender& c, int32_t block, int32_t frames)
 {
+    const BlockProcess process = c.session.process;
+    measuring::SignalBuffers& buffers = *c.buffers;
     const auto start = std::chrono::steady_clock::now();
     for (int32_t done = 0; done < frames; done += block) {
-        c.plugin.process(c.buffers->in, c.buffers->out, block);
-        c.buffers->advance(block);
+        process(buffers.in, buffers.out, block);
+        buffers.advance(block);
     }
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
     return elapsed.count() / frames;
@@ -59,9 +76,9 @@ void runBench(const BenchOptions& options, std::FILE* out)
         if (!measuring::parseSignal(name, signal)) throw Failure(kExitUsage, "unknown signal " + name);
         signals.push_back(signal);
     }
-    // Every library is loaded once before the table starts, so that one that cannot be
+    // Every plug-in is opened once before the table starts, so that one that cannot be
     // read or used ends the command before anything is printed.
-    for (const std::string& path : options.plugins) PluginLibrary library(path);
+    for (const std::string& path : options.plugins) openStereo(path, options.blocks.front());
     pinToThisCore();
     std::fprintf(out, "%-28s %6s %-9s %12s %10s\n", "plug-in", "block", "signal", "ns/frame", "x first");
     const size_t perSignal = options.plugins.size();
@@ -71,13 +88,13 @@ void runBench(const BenchOptions& options, std::FILE* out)
         for (const measuring::Signal signal : signals) {
             for (const std::string& path : options.plugins) {
                 auto c = std::make_unique<Contender>();
-                std::string error;
-                if (!c->plugin.open(path, block, error)) throw Failure(kExitBadPlugin, path + ": " + error);
-                if (c->plugin.setThreshold(options.thresholdDb) == 0 && contenders.size() % perSignal > 0 &&
+                c->name = path.substr(path.find_last_of('/') + 1);
+                c->session = openStereo(path, block);
+                if (lowerThresholds(c->session, options.thresholdDb) == 0 && contenders.size() % perSignal > 0 &&
                     signal == signals.front()) {
                     std::fprintf(stderr, "note: %s has no threshold parameter; it runs as it is\n", path.c_str());
                 }
-                c->buffers = std::make_unique<measuring::Buffers>(signal, block);
+                c->buffers = std::make_unique<measuring::SignalBuffers>(signal, block);
                 timeRun(*c, block, 24000);  // half a second to settle
                 contenders.push_back(std::move(c));
             }
@@ -97,7 +114,7 @@ void runBench(const BenchOptions& options, std::FILE* out)
         }
         for (size_t k = 0; k < count; ++k) {
             const Contender& c = *contenders[k];
-            std::fprintf(out, "%-28s %6d %-9s %12.2f %10.2f\n", c.plugin.name.c_str(), block,
+            std::fprintf(out, "%-28s %6d %-9s %12.2f %10.2f\n", c.name.c_str(), block,
                          options.signals[k / perSignal].c_str(), median(c.nanosPerFrame), median(c.ratios));
         }
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// hollowtide-host bench: the cost of VST 2.x plug-ins side by side, in one process on one
-// core, each as a ratio to the first one named, on one or more test signals.
+// hollowtide-host bench: the cost of plug-ins of any format side by side, in one process on
+// one core, each as a ratio to the first one named, on one or more test signals.
 #pragma once
 
 #include <cstdint>

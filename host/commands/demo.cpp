@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "host/audio/audio_file.h"
@@ -15,15 +13,9 @@
 #include "host/audio/levels.h"
 #include "host/audio/output_format.h"
 #include "host/commands/demo_loop.h"
-#include "host/formats/clap/clap_library.h"
-#include "host/formats/lv2/lv2_plugin.h"
 #include "host/formats/open_plugin.h"
-#include "host/formats/vst2/effect_host.h"
-#include "host/formats/vst3/vst3_module.h"
-#include "host/formats/vst3/vst3_plugin.h"
 #include "host/output/output_file.h"
 #include "host/session/aligned_render.h"
-#include "host/session/own_plugin.h"
 #include "host/session/parameters.h"
 #include "host/session/plugin_session.h"
 #include "host/text/failure.h"
@@ -94,37 +86,17 @@ Rendered renderSetting(const std::string& pluginPath, const std::vector<float>& 
     return rendered;
 }
 
-// The demo is HOLLOW TIDE's, in either format; another plug-in is refused before anything
-// is written.
+// The demo is HOLLOW TIDE's, in any format; another plug-in is refused before anything is
+// written.
 void requireOwnPlugin(const std::string& pluginPath)
 {
     const auto refuse = [&](const std::string& name) {
         return Failure(kExitUsage, "the demo is HOLLOW TIDE's, and " + pluginPath + " is " + name +
                                        ": leave out --plugin, or render a file with it");
     };
-    if (namesVst3Bundle(pluginPath)) {
-        const Vst3Plugin probe(pluginPath, kSampleRate, kBlockSize, TransportSettings{});
-        if (!(probe.identity().classId == kOwnVst3ClassId)) throw refuse(probe.identity().name);
-        return;
-    }
-    if (namesClapPlugin(pluginPath)) {
-        const ClapLibrary probe(pluginPath);
-        if (clapText(probe.descriptor().id) != kOwnClapId) throw refuse(clapText(probe.descriptor().name));
-        return;
-    }
-    if (!namesLv2Plugin(pluginPath)) {
-        const PluginLibrary library(pluginPath);
-        const EffectHost probe(library, kSampleRate, kBlockSize, TransportSettings{});
-        if (probe.effect().uniqueID != kOwnVstId) throw refuse(probe.text(vst2::effGetEffectName));
-        return;
-    }
-    std::error_code error;
-    if (std::filesystem::is_directory(pluginPath, error)) {
-        const Lv2Plugin probe(pluginPath, kSampleRate, kBlockSize, TransportSettings{});
-        if (probe.uri() != kOwnLv2Uri) throw refuse(probe.uri());
-    } else if (pluginPath != kOwnLv2Uri) {
-        throw refuse("another plug-in");
-    }
+    if (namesAnotherPluginById(pluginPath)) throw refuse("another plug-in");
+    const PluginIdentity identity = openPlugin(pluginPath, kSampleRate, kBlockSize, TransportSettings{}).identity;
+    if (!identity.ownPlugin) throw refuse(identity.name);
 }
 
 void writeWav(const std::string& path, const std::vector<float>& samples)

@@ -16,4 +16,8 @@ namespace host {
 PluginSession openPlugin(const std::string& plugin, double sampleRate, int32_t blockSize,
                          const TransportSettings& transport);
 
+// True when --plugin names a plug-in other than HOLLOW TIDE by an identifier alone (an LV2
+// URI), which says so without loading it.
+bool namesAnotherPluginById(const std::string& plugin);
+
 }  // namespace host

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/loading/effect_check.h"
 #include "host/output/interruption.h"
 #include "host/text/failure.h"
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The PluginSession of a format's plug-in object that the record's closures call by the
 // same names: audio pins, parameters, start and stop, process, latency, settings, state
-// files and presets. setNormalized and changesAt are left out where the object has none.
+// files and presets. setNormalized and changesAt are left out where the object has none;
+// the format adds its identity, display, preset list and report.
 #pragma once
 
 #include <memory>
@@ -23,7 +24,7 @@ PluginSession formatSession(std::shared_ptr<Plugin> owner)
     session.parameters = [&p] { return p.parameters(); };
     session.start = [&p] { p.start(); };
     session.stop = [&p] { p.stop(); };
-    session.process = [&p](float** inputs, float** outputs, int32_t frames) { p.process(inputs, outputs, frames); };
+    session.process = BlockProcess::of(p);
     session.latency = [&p] { return p.latency(); };
     session.set = [&p](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
         return p.set(parameter, text, outOfRange);
@@ -38,10 +39,16 @@ PluginSession formatSession(std::shared_ptr<Plugin> owner)
     // A format whose state files hold more than the plug-in's bytes reads and writes them
     // by the file's name itself.
     if constexpr (requires(const std::string& path) { p.loadState(path); }) {
-        session.loadState = [&p](const std::string& path) { p.loadState(path); };
+        session.loadState = [&p](const std::string& path) {
+            p.loadState(path);
+            return std::string();
+        };
         session.saveState = [&p](const std::string& path) { return p.saveState(path); };
     } else {
-        session.loadState = [&p](const std::string& path) { p.loadState(readWholeFile(path), path); };
+        session.loadState = [&p](const std::string& path) {
+            p.loadState(readWholeFile(path), path);
+            return std::string();
+        };
         session.saveState = [&p](const std::string&) { return p.saveState(); };
     }
     if constexpr (requires(int32_t frame) { p.changesAt(frame); }) {

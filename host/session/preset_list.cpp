@@ -5,16 +5,17 @@
 
 namespace host {
 
-void printPresetList(const std::string& pluginName, const std::vector<ListedPreset>& presets, std::FILE* out)
+void printPresetList(const PresetList& list, std::FILE* out)
 {
-    if (presets.empty()) {
-        std::fprintf(out, "%s has no presets\n", pluginName.c_str());
+    if (list.presets.empty()) {
+        if (list.noneText.empty()) std::fprintf(out, "%s has no presets\n", list.pluginName.c_str());
+        else std::fprintf(out, "%s\n", list.noneText.c_str());
         return;
     }
-    std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", pluginName.c_str());
+    std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", list.pluginName.c_str());
     size_t width = 0;
-    for (const ListedPreset& preset : presets) width = std::max(width, preset.name.size());
-    for (const ListedPreset& preset : presets)
+    for (const ListedPreset& preset : list.presets) width = std::max(width, preset.name.size());
+    for (const ListedPreset& preset : list.presets)
         std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), preset.name.c_str(), preset.place.c_str());
 }
 

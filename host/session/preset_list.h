@@ -14,7 +14,13 @@ struct ListedPreset {
     std::string place;  // a URI, a file, or where in the plug-in
 };
 
-// With no presets, the line "NAME has no presets".
-void printPresetList(const std::string& pluginName, const std::vector<ListedPreset>& presets, std::FILE* out);
+struct PresetList {
+    std::string pluginName;
+    std::vector<ListedPreset> presets;
+    // The line shown when there are none; empty for "NAME has no presets".
+    std::string noneText;
+};
+
+void printPresetList(const PresetList& list, std::FILE* out);
 
 }  // namespace host

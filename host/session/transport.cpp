@@ -17,31 +17,24 @@ double onGrid(double beats)
 }
 }  // namespace
 
-Transport::Transport(double rate, const TransportSettings& chosen) : settings(chosen), sampleRate(rate)
+Transport::Transport(double rate, const TransportSettings& chosen)
+    : settings(chosen), sampleRate(rate), secondsPerBeat(60.0 / chosen.tempo),
+      beatsPerFrame(chosen.tempo / 60.0 / rate), startFrames(chosen.startBeat * secondsPerBeat * rate)
 {
     update();
 }
 
-void Transport::advance(int32_t frames)
+void Transport::update() const
 {
-    if (settings.playing) framesPlayed += frames;
-    update();
-}
-
-void Transport::update()
-{
-    const double secondsPerBeat = 60.0 / settings.tempo;
-    const double ppq = onGrid(settings.startBeat + static_cast<double>(framesPlayed) / sampleRate / secondsPerBeat);
-    time = {};
-    time.samplePos = settings.startBeat * secondsPerBeat * sampleRate + static_cast<double>(framesPlayed);
+    timeFrames = framesPlayed;
+    const double played = static_cast<double>(framesPlayed);
+    time.frames = startFrames + played;
     time.sampleRate = sampleRate;
-    time.ppqPos = ppq;
     time.tempo = settings.tempo;
-    time.barStartPos = std::floor(ppq / kBeatsPerBar) * kBeatsPerBar;
-    time.timeSigNumerator = kBeatsPerBar;
-    time.timeSigDenominator = 4;
-    time.flags = vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstBarsValid | vst2::kVstTimeSigValid;
-    if (settings.playing) time.flags |= vst2::kVstTransportPlaying;
+    time.playing = settings.playing;
+    const double ppq = onGrid(settings.startBeat + played / sampleRate / secondsPerBeat);
+    time.beats = ppq;
+    time.barStartBeats = std::floor(ppq / kBeatsPerBar) * kBeatsPerBar;
 }
 
 }  // namespace host

@@ -5,7 +5,11 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "tests/host/host_process.h"
@@ -147,6 +151,48 @@ TEST(Demo, WritesTheLoopThreeRendersAndAPicture)
     const std::string svg = host_testing::fileBytes(folder.path("demo/levels.svg"));
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("1/4D Swell"), std::string::npos);
+}
+
+// bench times plug-ins of every format side by side, VST 2.x instances among them, and
+// finds each build's threshold to lower.
+TEST(Bench, TimesEachFormatOfOursAgainstTheFirst)
+{
+    std::string library;
+    const std::filesystem::path built = std::filesystem::path(host_testing::underTest("HOLLOWTIDE_HOST")).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(built))
+        if (entry.path().filename().string().starts_with("hollowtide-") && entry.path().extension() == ".so")
+            library = entry.path().string();
+    ASSERT_FALSE(library.empty()) << "no VST 2.x build beside the host";
+    const std::vector<std::string> plugins = {
+        library, host_testing::underTest("HOLLOWTIDE_LV2_BUNDLE"),
+        host_testing::underTest("HOLLOWTIDE_VST3_BUNDLE"), host_testing::underTest("HOLLOWTIDE_CLAP_LIBRARY")};
+    std::vector<std::string> arguments = {"bench"};
+    arguments.insert(arguments.end(), plugins.begin(), plugins.end());
+    arguments.insert(arguments.end(), {"--block", "64", "--rounds", "1", "--signal", "noise", "silence"});
+    const HostRun run = runHost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_TRUE(line.starts_with("plug-in")) << line;
+    for (const char* signal : {"noise", "silence"}) {
+        for (const std::string& plugin : plugins) {
+            ASSERT_TRUE(std::getline(lines, line)) << run.out;
+            std::istringstream fields(line);
+            std::string name, block, shownSignal;
+            double nanosPerFrame = 0.0, ratio = 0.0;
+            fields >> name >> block >> shownSignal >> nanosPerFrame >> ratio;
+            EXPECT_EQ(name, plugin.substr(plugin.find_last_of('/') + 1)) << line;
+            EXPECT_EQ(block, "64");
+            EXPECT_EQ(shownSignal, signal);
+            EXPECT_GT(nanosPerFrame, 0.0) << line;
+            if (plugin == plugins.front()) {
+                EXPECT_EQ(ratio, 1.0) << line;
+            }
+        }
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
 // The LV2 build renders the demo to the same bits, named by its bundle or, where lilv

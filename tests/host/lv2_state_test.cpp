@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AfterStateCase{"SetBackToTheValueBeforeTheState", {"--set", "depth=75"}, false},
                     AfterStateCase{"AtTheStartBackToTheValueBeforeTheState", {"--at", "0", "depth=75"}, false},
                     AfterStateCase{"SetBothBack", {"--set", "depth=75", "--set", "shape=Gentle"}, false},
-                    AfterStateCase{"PresetThenSetBackToTheDefault", {"--preset", "Kick Duck", "--set", "depth=75"}, true}),
+                    AfterStateCase{"PresetThenSetBackToTheDefault", {"--preset", "Kick Duck", "--set", "depth=75"}, true},
+                    AfterStateCase{"PresetByItsProgramFileName", {"--preset", "kick-duck.fxp", "--set", "depth=60"}, true}),
     host_testing::CaseName());
 
 TEST(Lv2InfoState, ShowsTheValuesTheStateHolds)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <regex>
 
+#include "host/formats/vst2/time_info.h"
 #include "host/loading/plugin_loader.h"
 #include "host/session/transport.h"
 #include "tests/host/case_name.h"
@@ -29,11 +30,15 @@ using host_testing::writeAudio;
 constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 
 host::Transport* inProcessTransport = nullptr;
+vst2::VstTimeInfo inProcessTime = {};
 
 intptr_t inProcessCallback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
 {
     if (opcode == vst2::audioMasterVersion) return 2400;
-    if (opcode == vst2::audioMasterGetTime) return reinterpret_cast<intptr_t>(&inProcessTransport->now());
+    if (opcode == vst2::audioMasterGetTime) {
+        host::fillTimeInfo(inProcessTime, inProcessTransport->now());
+        return reinterpret_cast<intptr_t>(&inProcessTime);
+    }
     return 0;
 }
 

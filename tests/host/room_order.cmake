@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file in host/ includes one from a room above its own, or from a room that
-# stands beside it: the order is host/rooms.cmake's. Run with -DHOST_DIR=<host folder>.
+# stands beside it: the order is host/rooms.cmake's. Also when a file outside a sealed
+# folder includes one from a room inside it (only the folder's own room reaches them), and
+# when a file of a neutral room includes a plug-in format's interface. Run with
+# -DHOST_DIR=<host folder>.
+cmake_policy(SET CMP0057 NEW)
 include(${HOST_DIR}/rooms.cmake)
 
 set(room_level "")
@@ -54,13 +58,27 @@ foreach(source IN LISTS sources)
     if(included_level GREATER level OR (included_level EQUAL level AND NOT included_room STREQUAL room))
       string(APPEND faults "\n  ${source} (${room}) includes host/${included} (${included_room})")
     endif()
+    foreach(sealed IN LISTS HOLLOWTIDE_HOST_SEALED_ROOMS)
+      string(FIND "${included_room}/" "${sealed}/" inside_included)
+      string(FIND "${room}/" "${sealed}/" inside_own)
+      if(NOT included_room STREQUAL sealed AND inside_included EQUAL 0 AND NOT inside_own EQUAL 0)
+        string(APPEND faults "\n  ${source} (${room}) includes host/${included}, which only ${sealed}/ reaches")
+      endif()
+    endforeach()
   endforeach()
+  if(room IN_LIST HOLLOWTIDE_HOST_NEUTRAL_ROOMS)
+    file(STRINGS ${HOST_DIR}/${source} interfaces REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](vst2|vst3|clap|lv2)/")
+    foreach(line IN LISTS interfaces)
+      string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*)[\">].*$" "\\1" included "${line}")
+      string(APPEND faults "\n  ${source} (${room}) includes ${included}, a plug-in format's interface")
+    endforeach()
+  endif()
 endforeach()
 list(LENGTH sources count)
 if(count EQUAL 0)
   message(FATAL_ERROR "no sources under ${HOST_DIR}")
 endif()
 if(NOT faults STREQUAL "")
-  message(FATAL_ERROR "includes that run from a lower room to a higher one or across:${faults}")
+  message(FATAL_ERROR "includes that break the rooms' order:${faults}")
 endif()
 message(STATUS "${count} files under host/ include only their own room and the rooms below")

@@ -203,7 +203,7 @@ TEST(Vst3Fixture, PresetsOfAProgramList)
     }
     const HostRun list = runHost({"info", "--presets", "--plugin", fixture("gain")});
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.out, "Presets of Fixture Gain (hollowtide-host render --preset NAME):\n    0  Unity\n    1  Quiet\n");
+    EXPECT_EQ(list.out, "Presets of Fixture Gain (hollowtide-host render --preset NAME):\n  Unity  program 0\n  Quiet  program 1\n");
     const HostRun unknown =
         runHost({"render", folder.path("in.wav"), folder.path("x.wav"), "--plugin", fixture("gain"), "--preset", "Loud"});
     EXPECT_EQ(unknown.status, 2);

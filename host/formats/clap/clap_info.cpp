@@ -7,38 +7,28 @@
 #include <vector>
 
 #include "host/formats/clap/clap_plugin.h"
-#include "host/output/whole_file.h"
-#include "host/session/preset_list.h"
+#include "host/text/flag_names.h"
 #include "host/text/text_table.h"
 
 namespace host {
 
 namespace {
 
-constexpr double kInfoSampleRate = 48000.0;
-constexpr int32_t kInfoBlockSize = 512;
-
 std::vector<std::string> parameterFlagNames(uint32_t flags)
 {
-    static const std::pair<uint32_t, const char*> names[] = {
+    static const FlagName names[] = {
         {1u << 0, "stepped"},  {1u << 1, "periodic"},     {1u << 2, "hidden"},   {1u << 3, "read-only"},
         {1u << 4, "bypass"},   {1u << 5, "automatable"},  {1u << 10, "modulatable"}, {1u << 15, "requires process"},
         {1u << 16, "enum"},
     };
-    std::vector<std::string> texts;
-    for (const auto& [flag, name] : names)
-        if (flags & flag) texts.push_back(name);
-    return texts;
+    return flagNames(flags, names);
 }
 
 std::vector<std::string> portFlagNames(uint32_t flags)
 {
-    static const std::pair<uint32_t, const char*> names[] = {
+    static const FlagName names[] = {
         {1u << 0, "main"}, {1u << 1, "64-bit"}, {1u << 2, "prefers 64-bit"}, {1u << 3, "common sample size"}};
-    std::vector<std::string> texts;
-    for (const auto& [flag, name] : names)
-        if (flags & flag) texts.push_back(name);
-    return texts;
+    return flagNames(flags, names);
 }
 
 std::vector<std::string> features(const clap::PluginDescriptor& descriptor)
@@ -74,14 +64,14 @@ std::string portText(const ClapPort& port)
 
 }  // namespace
 
-void printClapInfo(const std::string& path, bool asJson, const std::string& stateFile, std::FILE* out)
+PluginReport clapReport(const ClapPlugin& clap, const std::string& path, const ReportRequest& request)
 {
-    ClapPlugin clap(path, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
-    if (!stateFile.empty()) clap.loadState(readWholeFile(stateFile), stateFile);
     const clap::PluginDescriptor& descriptor = clap.descriptor();
     const std::vector<ClapPreset> presets = clap.presets();
+    const std::string& stateFile = request.stateFile;
 
-    nlohmann::ordered_json info;
+    PluginReport report;
+    nlohmann::ordered_json& info = report.json;
     info["plugin"] = path;
     info["format"] = "CLAP";
     info["id"] = clapText(descriptor.id);
@@ -111,7 +101,6 @@ void printClapInfo(const std::string& path, bool asJson, const std::string& stat
     if (!stateFile.empty()) info["stateFile"] = stateFile;
 
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
-    std::vector<std::vector<std::string>> rows;
     for (const ClapParameter& described : clap.parameterList()) {
         const Parameter& parameter = described.parameter;
         const double now = clap.value(described);
@@ -123,46 +112,43 @@ void printClapInfo(const std::string& path, bool asJson, const std::string& stat
         entry["display"] = clap.valueText(described, now);
         parameters.push_back(entry);
         const std::string flags = joined(parameterFlagNames(described.flags));
-        rows.push_back({std::to_string(parameter.index), parameter.id, parameter.name, parameter.kind,
-                        rangeText(clap, described),
-                        parameter.defaultValue ? clap.valueText(described, *parameter.defaultValue) : "-",
-                        std::isfinite(now) ? clap.valueText(described, now) : "-", flags.empty() ? "-" : flags});
+        report.rows.push_back({std::to_string(parameter.index), parameter.id, parameter.name, parameter.kind,
+                               rangeText(clap, described),
+                               parameter.defaultValue ? clap.valueText(described, *parameter.defaultValue) : "-",
+                               std::isfinite(now) ? clap.valueText(described, now) : "-", flags.empty() ? "-" : flags});
     }
     info["parameters"] = parameters;
 
-    if (asJson) {
-        std::fprintf(out, "%s\n", info.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
-        return;
-    }
     const auto text = [&](const char* key) { return info[key].get<std::string>(); };
-    std::fprintf(out, "%s by %s (%s)\n", text("name").c_str(), text("vendor").c_str(), path.c_str());
-    std::fprintf(out, "  format      CLAP %s\n", text("clapVersion").c_str());
-    std::fprintf(out, "  id          %s\n", text("id").c_str());
-    if (!text("version").empty()) std::fprintf(out, "  version     %s\n", text("version").c_str());
-    if (!text("description").empty()) std::fprintf(out, "  about       %s\n", text("description").c_str());
+    report.name = text("name");
+    report.maker = text("vendor");
+    std::vector<ReportLine>& lines = report.lines;
+    lines.push_back({"format", "CLAP " + text("clapVersion")});
+    lines.push_back({"id", text("id")});
+    if (!text("version").empty()) lines.push_back({"version", text("version")});
+    if (!text("description").empty()) lines.push_back({"about", text("description")});
     const std::string featureList = joined(features(descriptor));
-    std::fprintf(out, "  features    %s\n", featureList.empty() ? "-" : featureList.c_str());
-    std::fprintf(out, "  channels    %d in, %d out\n", clap.audioInputs(), clap.audioOutputs());
+    lines.push_back({"features", featureList.empty() ? "-" : featureList});
+    lines.push_back({"channels", std::to_string(clap.audioInputs()) + " in, " + std::to_string(clap.audioOutputs()) + " out"});
     for (const bool input : {true, false})
-        for (const ClapPort& port : clap.ports(input))
-            std::fprintf(out, "  %-11s %s\n", input ? "input" : "output", portText(port).c_str());
-    std::fprintf(out, "  latency     %d frames (%.1f ms at 48 kHz)\n", clap.latency(),
-                 clap.latency() * 1000.0 / kInfoSampleRate);
-    std::fprintf(out, "  state       %s\n", clap.hasState() ? "state extension" : "none");
+        for (const ClapPort& port : clap.ports(input)) lines.push_back({input ? "input" : "output", portText(port)});
+    lines.push_back({"latency", latencyText(clap.latency(), request.sampleRate)});
+    lines.push_back({"state", clap.hasState() ? "state extension" : "none"});
     std::vector<std::string> presetNames;
     for (const ClapPreset& preset : presets) presetNames.push_back(preset.name);
-    std::fprintf(out, "  presets     %zu%s%s\n", presets.size(), presets.empty() ? "" : ": ", joined(presetNames).c_str());
-    if (!stateFile.empty()) std::fprintf(out, "  state file  %s; \"now\" shows its values\n", stateFile.c_str());
-    std::fprintf(out, "  parameters  %zu (plain values)\n\n", clap.parameterList().size());
-    printTable({"#", "id", "name", "kind", "range", "default", "now", "flags"}, rows, out);
+    lines.push_back({"presets", std::to_string(presets.size()) + (presets.empty() ? "" : ": ") + joined(presetNames)});
+    if (!stateFile.empty()) lines.push_back({"state file", stateFile + "; \"now\" shows its values"});
+    lines.push_back({"parameters", std::to_string(clap.parameterList().size()) + " (plain values)"});
+    report.headings = {"#", "id", "name", "kind", "range", "default", "now", "flags"};
+    return report;
 }
 
-void printClapPresets(const std::string& path, std::FILE* out)
+PresetList clapPresets(const ClapPlugin& clap)
 {
-    const ClapPlugin clap(path, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
-    std::vector<ListedPreset> presets;
-    for (const ClapPreset& preset : clap.presets()) presets.push_back({preset.name, clapPresetPlace(preset)});
-    printPresetList(clapText(clap.descriptor().name), presets, out);
+    PresetList list;
+    list.pluginName = clapText(clap.descriptor().name);
+    for (const ClapPreset& preset : clap.presets()) list.presets.push_back({preset.name, clapPresetPlace(preset)});
+    return list;
 }
 
 }  // namespace host

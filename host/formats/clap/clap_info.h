@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The info command for a CLAP plug-in: its descriptor, audio ports, latency, presets and the
-// table of its parameters with their ids and flags.
+// What info shows of a CLAP plug-in: its descriptor, audio ports, latency, presets and the
+// table of its parameters with their ids and flags; and its presets.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "host/formats/clap/clap_plugin.h"
+#include "host/session/plugin_report.h"
+#include "host/session/preset_list.h"
 
 namespace host {
 
-// With a state file, the values that it gives the plug-in.
-void printClapInfo(const std::string& path, bool asJson, const std::string& stateFile, std::FILE* out);
+PluginReport clapReport(const ClapPlugin& clap, const std::string& path, const ReportRequest& request);
 
-// The info --presets list.
-void printClapPresets(const std::string& path, std::FILE* out);
+PresetList clapPresets(const ClapPlugin& clap);
 
 }  // namespace host

@@ -13,7 +13,6 @@
 #include "host/loading/effect_check.h"
 #include "host/loading/plugin_loader.h"
 #include "host/output/whole_file.h"
-#include "host/session/format_session.h"
 #include "host/session/own_plugin.h"
 #include "host/session/preset_files.h"
 #include "host/session/value_reading.h"
@@ -37,21 +36,21 @@ int64_t fixedPoint(double value, double factor)
 }
 
 // The host's transport at a block's start, as CLAP hosts describe it.
-clap::EventTransport transportEvent(const vst2::VstTimeInfo& time)
+clap::EventTransport transportEvent(const MusicalPosition& time)
 {
     clap::EventTransport event = {};
     event.header = {sizeof event, 0, clap::kCoreEventSpace, clap::kEventTransport, 0};
     event.flags = clap::kTransportHasTempo | clap::kTransportHasBeatsTimeline | clap::kTransportHasSecondsTimeline |
                   clap::kTransportHasTimeSignature;
-    if (time.flags & vst2::kVstTransportPlaying) event.flags |= clap::kTransportIsPlaying;
-    event.songPosBeats = fixedPoint(time.ppqPos, clap::kBeatTimeFactor);
-    event.songPosSeconds = fixedPoint(time.samplePos / time.sampleRate, clap::kSecTimeFactor);
+    if (time.playing) event.flags |= clap::kTransportIsPlaying;
+    event.songPosBeats = fixedPoint(time.beats, clap::kBeatTimeFactor);
+    event.songPosSeconds = fixedPoint(time.frames / time.sampleRate, clap::kSecTimeFactor);
     event.tempo = time.tempo;
-    event.barStart = fixedPoint(time.barStartPos, clap::kBeatTimeFactor);
-    const double bar = time.barStartPos / time.timeSigNumerator;
+    event.barStart = fixedPoint(time.barStartBeats, clap::kBeatTimeFactor);
+    const double bar = time.barStartBeats / time.beatsPerBar;
     event.barNumber = bar < 2147483647.0 ? static_cast<int32_t>(bar) : std::numeric_limits<int32_t>::max();
-    event.tsigNum = static_cast<uint16_t>(time.timeSigNumerator);
-    event.tsigDenom = static_cast<uint16_t>(time.timeSigDenominator);
+    event.tsigNum = static_cast<uint16_t>(time.beatsPerBar);
+    event.tsigDenom = static_cast<uint16_t>(time.beatUnit);
     return event;
 }
 
@@ -529,12 +528,6 @@ void ClapPlugin::applyPreset(const std::string& preset)
         throw Failure(kExitFailed, "--preset " + preset + ": " + name + " did not load it" +
                                        (presetError.empty() ? "" : ": " + presetError));
     serveRequests();
-}
-
-PluginSession clapSession(const std::string& plugin, double sampleRate, int32_t blockSize,
-                          const TransportSettings& transport)
-{
-    return formatSession(std::make_shared<ClapPlugin>(plugin, sampleRate, blockSize, transport));
 }
 
 }  // namespace host

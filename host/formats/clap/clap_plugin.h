@@ -138,7 +138,4 @@ private:
     int64_t steadyTime = 0;
 };
 
-PluginSession clapSession(const std::string& plugin, double sampleRate, int32_t blockSize,
-                          const TransportSettings& transport);
-
 }  // namespace host

@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "host/formats/lv2/lv2_plugin.h"
-#include "host/output/whole_file.h"
-#include "host/session/preset_list.h"
 #include "host/text/text_table.h"
 
 namespace host {
 
 namespace {
-
-constexpr double kInfoSampleRate = 48000.0;
-constexpr int32_t kInfoBlockSize = 512;
 
 std::vector<std::string> uris(LilvNodes* nodes)
 {
@@ -94,20 +89,24 @@ std::vector<std::string> otherPorts(const Lv2Plugin& lv2)
 
 }  // namespace
 
-void printLv2Info(const std::string& reference, bool asJson, const std::string& stateFile, std::FILE* out)
+std::string lv2Display(const Lv2Plugin& lv2, size_t parameter)
 {
-    Lv2Plugin lv2(reference, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
-    if (!stateFile.empty()) lv2.loadState(readWholeFile(stateFile), stateFile);
+    return valueText(lv2.controls()[parameter], static_cast<double>(lv2.value(parameter)));
+}
+
+PluginReport lv2Report(Lv2Plugin& lv2, const std::string& reference, const ReportRequest& request)
+{
     const LilvPlugin* plugin = lv2.plugin();
     // One block of silence: the latency port has its value only after a run.
+    const auto frames = static_cast<size_t>(lv2.blockSize());
     lv2.start();
     std::vector<std::vector<float>> silence(static_cast<size_t>(std::max(lv2.audioInputs(), lv2.audioOutputs())),
-                                            std::vector<float>(kInfoBlockSize));
+                                            std::vector<float>(frames));
     std::vector<float*> inputs, outputs;
     for (int32_t k = 0; k < lv2.audioInputs(); ++k) inputs.push_back(silence[static_cast<size_t>(k)].data());
-    std::vector<std::vector<float>> produced(static_cast<size_t>(lv2.audioOutputs()), std::vector<float>(kInfoBlockSize));
+    std::vector<std::vector<float>> produced(static_cast<size_t>(lv2.audioOutputs()), std::vector<float>(frames));
     for (auto& channel : produced) outputs.push_back(channel.data());
-    lv2.process(inputs.data(), outputs.data(), kInfoBlockSize);
+    lv2.process(inputs.data(), outputs.data(), lv2.blockSize());
     lv2.stop();
 
     LilvWorld* world = lv2.world();
@@ -115,8 +114,10 @@ void printLv2Info(const std::string& reference, bool asJson, const std::string& 
     const bool hasState = lilv_plugin_has_extension_data(plugin, stateInterface);
     lilv_node_free(stateInterface);
     const LilvPluginClass* pluginClass = lilv_plugin_get_class(plugin);
+    const std::string& stateFile = request.stateFile;
 
-    nlohmann::ordered_json info;
+    PluginReport report;
+    nlohmann::ordered_json& info = report.json;
     info["plugin"] = reference;
     info["format"] = "LV2";
     info["uri"] = lv2.uri();
@@ -144,7 +145,6 @@ void printLv2Info(const std::string& reference, bool asJson, const std::string& 
     if (!stateFile.empty()) info["state"] = {{"file", stateFile}};
 
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
-    std::vector<std::vector<std::string>> rows;
     for (size_t k = 0; k < lv2.parameters().size(); ++k) {
         const Parameter& parameter = lv2.parameters()[k];
         const Lv2Control& control = lv2.controls()[k];
@@ -155,34 +155,30 @@ void printLv2Info(const std::string& reference, bool asJson, const std::string& 
         entry["scalePoints"] = points;
         entry["value"] = lv2.value(k);
         parameters.push_back(entry);
-        rows.push_back({std::to_string(parameter.index), parameter.id, parameter.name,
-                        parameter.unit.empty() ? "-" : parameter.unit, parameter.kind, rangeText(parameter, control),
-                        parameter.defaultValue ? valueText(control, *parameter.defaultValue) : "-",
-                        valueText(control, static_cast<double>(lv2.value(k)))});
+        report.rows.push_back({std::to_string(parameter.index), parameter.id, parameter.name,
+                               parameter.unit.empty() ? "-" : parameter.unit, parameter.kind, rangeText(parameter, control),
+                               parameter.defaultValue ? valueText(control, *parameter.defaultValue) : "-",
+                               lv2Display(lv2, k)});
     }
     info["parameters"] = parameters;
 
-    if (asJson) {
-        std::fprintf(out, "%s\n", info.dump(2).c_str());
-        return;
-    }
     const auto text = [&](const char* key) { return info[key].get<std::string>(); };
-    std::fprintf(out, "%s by %s (%s)\n", text("name").c_str(), text("author").c_str(), reference.c_str());
-    std::fprintf(out, "  format      LV2\n");
-    std::fprintf(out, "  uri         %s\n", lv2.uri().c_str());
-    std::fprintf(out, "  bundle      %s\n", text("bundle").c_str());
-    if (!text("class").empty()) std::fprintf(out, "  class       %s\n", text("class").c_str());
-    std::fprintf(out, "  channels    %d in, %d out\n", lv2.audioInputs(), lv2.audioOutputs());
-    if (lv2.latencyPort() >= 0)
-        std::fprintf(out, "  latency     %d frames (%.1f ms at 48 kHz), from port %lld\n", lv2.latency(),
-                     lv2.latency() * 1000.0 / kInfoSampleRate, static_cast<long long>(lv2.latencyPort()));
-    else
-        std::fprintf(out, "  latency     none reported\n");
-    std::fprintf(out, "  transport   %s\n", lv2.hasTransportInput() ? "takes time:Position" : "takes none");
-    std::fprintf(out, "  state       %s\n", hasState ? "state interface" : "port values only");
+    report.name = text("name");
+    report.maker = text("author");
+    std::vector<ReportLine>& lines = report.lines;
+    lines.push_back({"format", "LV2"});
+    lines.push_back({"uri", lv2.uri()});
+    lines.push_back({"bundle", text("bundle")});
+    if (!text("class").empty()) lines.push_back({"class", text("class")});
+    lines.push_back({"channels", std::to_string(lv2.audioInputs()) + " in, " + std::to_string(lv2.audioOutputs()) + " out"});
+    lines.push_back({"latency", lv2.latencyPort() >= 0 ? latencyText(lv2.latency(), request.sampleRate) + ", from port " +
+                                                             std::to_string(static_cast<long long>(lv2.latencyPort()))
+                                                       : "none reported"});
+    lines.push_back({"transport", lv2.hasTransportInput() ? "takes time:Position" : "takes none"});
+    lines.push_back({"state", hasState ? "state interface" : "port values only"});
     const auto list = [&](const char* heading, const char* key) {
         const std::vector<std::string> items = info[key].get<std::vector<std::string>>();
-        if (!items.empty()) std::fprintf(out, "  %-11s %s\n", heading, joined(items).c_str());
+        if (!items.empty()) lines.push_back({heading, joined(items)});
     };
     list("requires", "requiredFeatures");
     list("optional", "optionalFeatures");
@@ -190,18 +186,24 @@ void printLv2Info(const std::string& reference, bool asJson, const std::string& 
     list("ports", "ports");
     std::vector<std::string> presetNames;
     for (const Lv2Preset& preset : presets) presetNames.push_back(preset.name);
-    std::fprintf(out, "  presets     %zu%s%s\n", presets.size(), presets.empty() ? "" : ": ", joined(presetNames).c_str());
-    if (!stateFile.empty()) std::fprintf(out, "  state file  %s; \"now\" shows its values\n", stateFile.c_str());
-    std::fprintf(out, "  parameters  %zu (control input ports, plain values)\n\n", lv2.parameters().size());
-    printTable({"#", "id", "name", "unit", "kind", "range", "default", "now"}, rows, out);
+    lines.push_back({"presets", std::to_string(presets.size()) + (presets.empty() ? "" : ": ") + joined(presetNames)});
+    if (!stateFile.empty()) lines.push_back({"state file", stateFile + "; \"now\" shows its values"});
+    lines.push_back({"parameters", std::to_string(lv2.parameters().size()) + " (control input ports, plain values)"});
+    report.headings = {"#", "id", "name", "unit", "kind", "range", "default", "now"};
+    return report;
 }
 
-void printLv2Presets(const std::string& reference, std::FILE* out)
+std::string lv2Name(const Lv2Plugin& lv2)
 {
-    const Lv2Plugin lv2(reference, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
-    std::vector<ListedPreset> presets;
-    for (const Lv2Preset& preset : lv2.presets()) presets.push_back({preset.name, preset.uri});
-    printPresetList(takeText(lilv_plugin_get_name(lv2.plugin())), presets, out);
+    return takeText(lilv_plugin_get_name(lv2.plugin()));
+}
+
+PresetList lv2Presets(const Lv2Plugin& lv2)
+{
+    PresetList list;
+    list.pluginName = lv2Name(lv2);
+    for (const Lv2Preset& preset : lv2.presets()) list.presets.push_back({preset.name, preset.uri});
+    return list;
 }
 
 }  // namespace host

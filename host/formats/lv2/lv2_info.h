@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The info command for an LV2 plug-in: its identity, ports, latency, features, presets and
-// the table of its control inputs with their ranges and scale points.
+// What info shows of an LV2 plug-in: its identity, ports, latency, features, presets and
+// the table of its control inputs with their ranges and scale points; and its presets.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
+
+#include "host/formats/lv2/lv2_plugin.h"
+#include "host/session/plugin_report.h"
+#include "host/session/preset_list.h"
 
 namespace host {
 
-// With a state file, the values that it gives the plug-in.
-void printLv2Info(const std::string& plugin, bool asJson, const std::string& stateFile, std::FILE* out);
+// After one block of silence, which the latency port takes its value in.
+PluginReport lv2Report(Lv2Plugin& lv2, const std::string& reference, const ReportRequest& request);
 
-// The info --presets list.
-void printLv2Presets(const std::string& plugin, std::FILE* out);
+PresetList lv2Presets(const Lv2Plugin& lv2);
+
+// The plug-in's name as its description gives it.
+std::string lv2Name(const Lv2Plugin& lv2);
+
+// A control's value now: the label of a scale point where one names it, else the number.
+std::string lv2Display(const Lv2Plugin& lv2, size_t parameter);
 
 }  // namespace host

@@ -29,7 +29,6 @@
 #include "host/loading/effect_check.h"
 #include "host/loading/plugin_loader.h"
 #include "host/output/whole_file.h"
-#include "host/session/format_session.h"
 #include "host/session/own_plugin.h"
 #include "host/session/preset_files.h"
 #include "host/session/value_reading.h"
@@ -553,13 +552,13 @@ void Lv2Plugin::stop()
 // itself, and its position is the one a VST 2.x plug-in reads from the time info.
 void Lv2Plugin::writePosition(uint8_t* buffer, size_t capacity)
 {
-    const vst2::VstTimeInfo& time = transport.now();
-    const bool playing = (time.flags & vst2::kVstTransportPlaying) != 0;
-    const double beatsPerBar = time.timeSigNumerator;
-    const double beatUnit = time.timeSigDenominator;
+    const MusicalPosition& time = transport.now();
+    const bool playing = time.playing;
+    const double beatsPerBar = time.beatsPerBar;
+    const double beatUnit = time.beatUnit;
     // In beat units; the whole bars and the rest sum back to these to the bit, since the
     // rest is an exact difference.
-    const double beats = time.ppqPos * (beatUnit / 4.0);
+    const double beats = time.beats * (beatUnit / 4.0);
     const double bar = std::floor(beats / beatsPerBar);
     const double barBeat = beats - bar * beatsPerBar;
     LV2_Atom_Forge forge;
@@ -571,7 +570,7 @@ void Lv2Plugin::writePosition(uint8_t* buffer, size_t capacity)
     LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge, &object, 0, urids.map(LV2_TIME__Position));
     lv2_atom_forge_key(&forge, urids.map(LV2_TIME__frame));
-    lv2_atom_forge_long(&forge, std::llround(time.samplePos));
+    lv2_atom_forge_long(&forge, std::llround(time.frames));
     lv2_atom_forge_key(&forge, urids.map(LV2_TIME__speed));
     lv2_atom_forge_float(&forge, playing ? 1.0f : 0.0f);
     lv2_atom_forge_key(&forge, urids.map(LV2_TIME__bar));
@@ -581,7 +580,7 @@ void Lv2Plugin::writePosition(uint8_t* buffer, size_t capacity)
     lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beat));
     lv2_atom_forge_double(&forge, beats);
     lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatUnit));
-    lv2_atom_forge_int(&forge, time.timeSigDenominator);
+    lv2_atom_forge_int(&forge, time.beatUnit);
     lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerBar));
     forgeNumber(forge, beatsPerBar);
     lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerMinute));
@@ -759,6 +758,11 @@ std::vector<Lv2Preset> Lv2Plugin::presets() const
 
 void Lv2Plugin::applyPreset(const std::string& wanted)
 {
+    // A program file, found where the other formats find it (HOLLOW TIDE's own loads).
+    if (const std::optional<std::string> file = presetFile(wanted); file && namesProgramFile(*file)) {
+        loadState(readWholeFile(*file), *file);
+        return;
+    }
     const std::vector<Lv2Preset> all = presets();
     const auto preset = std::find_if(all.begin(), all.end(), [&](const Lv2Preset& p) {
         return p.uri == wanted || equalIgnoringCase(p.name, wanted);
@@ -774,17 +778,6 @@ void Lv2Plugin::applyPreset(const std::string& wanted)
     lilv_node_free(presetNode);
     if (state == nullptr) throw Failure(kExitFailed, "the preset " + preset->uri + " could not be read");
     restore(state, "the preset " + preset->uri);
-}
-
-PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t blockSize,
-                         const TransportSettings& transport)
-{
-    PluginSession session = formatSession(std::make_shared<Lv2Plugin>(plugin, sampleRate, blockSize, transport));
-    session.setNormalized = [](const Parameter& parameter, const std::string&, OutOfRange) -> std::string {
-        throw Failure(kExitUsage, "--set-normalized " + parameter.key() +
-                                      ": an LV2 port has no host value; give its plain value with --set");
-    };
-    return session;
 }
 
 }  // namespace host

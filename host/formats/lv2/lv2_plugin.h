@@ -151,7 +151,4 @@ private:
     Transport transport;
 };
 
-PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t blockSize,
-                         const TransportSettings& transport);
-
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "effect/version.h"
+#include "host/formats/vst2/time_info.h"
 #include "host/loading/effect_check.h"
 #include "host/loading/plugin_text.h"
 
@@ -26,12 +27,20 @@ constexpr intptr_t kToolDescriptor = 1;
 // Far beyond any parameter table's description.
 constexpr intptr_t kLongestDescriptor = 16 << 20;
 
-// The instance being driven: set before VSTPluginMain runs, since the plug-in may call
-// back before the host has its record.
-EffectHost* activeHost = nullptr;
-Transport* activeTransport = nullptr;
-double activeSampleRate = 0.0;
-int32_t activeBlockSize = 0;
+// The instances alive, each with its host, so that a callback reaches the host of the
+// effect that calls. Written and read on the one thread that drives the plug-ins.
+struct Driven {
+    const vst2::AEffect* effect;
+    EffectHost* host;
+};
+constexpr size_t kMostInstances = 64;
+Driven driven[kMostInstances] = {};
+size_t drivenCount = 0;
+// The entry found last: a host drives one instance for many calls in a row.
+size_t lastFound = 0;
+// The instance being made: set before VSTPluginMain runs, since the plug-in may call back
+// before the host has its record.
+EffectHost* constructing = nullptr;
 
 void copyOut(void* ptr, const char* text, size_t room)
 {
@@ -40,16 +49,54 @@ void copyOut(void* ptr, const char* text, size_t room)
     static_cast<char*>(ptr)[room - 1] = '\0';
 }
 
+EffectHost* hostOf(const vst2::AEffect* effect)
+{
+    if (lastFound < drivenCount && driven[lastFound].effect == effect) return driven[lastFound].host;
+    for (size_t k = 0; k < drivenCount; ++k) {
+        if (driven[k].effect == effect) {
+            lastFound = k;
+            return driven[k].host;
+        }
+    }
+    // A plug-in that calls without its record (or with another pointer) while it is being
+    // made, or while it is the only one, means that one.
+    if (constructing != nullptr || drivenCount != 1) return constructing;
+    return driven[0].host;
+}
+
+// The callback for the instance that host is about to make.
+vst2::HostCallback beginConstruction(EffectHost* host, vst2::HostCallback callback)
+{
+    if (drivenCount == kMostInstances)
+        throw LoadError("more than " + std::to_string(kMostInstances) + " VST 2.x instances at once");
+    constructing = host;
+    return callback;
+}
+
+void forget(const EffectHost* host)
+{
+    for (size_t k = 0; k < drivenCount; ++k) {
+        if (driven[k].host == host) {
+            driven[k] = driven[--drivenCount];
+            break;
+        }
+    }
+    if (constructing == host) constructing = nullptr;
+}
+
 }  // namespace
 
-intptr_t EffectHost::callback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float)
+intptr_t EffectHost::callback(vst2::AEffect* effect, int32_t opcode, int32_t, intptr_t, void* ptr, float)
 {
+    EffectHost* host = hostOf(effect);
     switch (opcode) {
     case vst2::audioMasterVersion: return 2400;
     case vst2::audioMasterGetTime:
-        return activeTransport != nullptr ? reinterpret_cast<intptr_t>(&activeTransport->now()) : 0;
-    case audioMasterGetSampleRate: return static_cast<intptr_t>(activeSampleRate);
-    case audioMasterGetBlockSize: return activeBlockSize;
+        if (host == nullptr) return 0;
+        fillTimeInfo(host->time, host->transport.now());
+        return reinterpret_cast<intptr_t>(&host->time);
+    case audioMasterGetSampleRate: return host != nullptr ? static_cast<intptr_t>(host->sampleRate) : 0;
+    case audioMasterGetBlockSize: return host != nullptr ? host->maxBlock : 0;
     case audioMasterGetVendorString: copyOut(ptr, "Lorvane", 64); return 1;
     case audioMasterGetProductString: copyOut(ptr, "hollowtide-host", 64); return 1;
     case audioMasterGetVendorVersion: return hollowtide::kVstVersion;
@@ -59,37 +106,23 @@ intptr_t EffectHost::callback(vst2::AEffect*, int32_t opcode, int32_t, intptr_t,
     }
 }
 
-namespace {
-
-vst2::HostCallback registerHost(EffectHost* host, Transport* transport, double sampleRate, int32_t blockSize,
-                                vst2::HostCallback callback)
-{
-    if (activeHost != nullptr) throw std::logic_error("one plug-in instance at a time");
-    activeHost = host;
-    activeTransport = transport;
-    activeSampleRate = sampleRate;
-    activeBlockSize = blockSize;
-    return callback;
-}
-
-}  // namespace
-
 EffectHost::EffectHost(const PluginLibrary& library, double rate, int32_t blockSize,
                        const TransportSettings& settings)
     : libraryPath(library.path()), sampleRate(rate), maxBlock(blockSize), transport(rate, settings),
-      instance(library.entry(), registerHost(this, &transport, rate, blockSize, &EffectHost::callback))
+      instance(library.entry(), beginConstruction(this, &EffectHost::callback))
 {
     try {
         if (instance.get() == nullptr)
             throw LoadError(library.path() + " is not a VST 2.x plug-in: VSTPluginMain made no effect");
         checkEffectRecord(*instance.get(), library.path());
+        driven[drivenCount++] = {instance.get(), this};
+        constructing = nullptr;
         dispatch(vst2::effOpen);
         dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
         dispatch(vst2::effSetBlockSize, 0, maxBlock);
     } catch (...) {
         instance.close();
-        activeHost = nullptr;
-        activeTransport = nullptr;
+        forget(this);
         throw;
     }
 }
@@ -98,8 +131,7 @@ EffectHost::~EffectHost()
 {
     stop();
     instance.close();
-    activeHost = nullptr;
-    activeTransport = nullptr;
+    forget(this);
 }
 
 void EffectHost::start()
@@ -116,12 +148,6 @@ void EffectHost::stop()
     dispatch(vst2::effStopProcess);
     dispatch(vst2::effMainsChanged, 0, 0);
     running = false;
-}
-
-void EffectHost::process(float** inputs, float** outputs, int32_t frames)
-{
-    instance->processReplacing(instance.get(), inputs, outputs, frames);
-    transport.advance(frames);
 }
 
 std::optional<std::string> EffectHost::descriptorJson() const

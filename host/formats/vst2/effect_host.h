@@ -16,8 +16,8 @@ namespace host {
 class EffectHost {
 public:
     // Makes the instance, opens it and sets its sample rate and block size; throws
-    // LoadError when the library makes no VST 2.x effect. One instance at a time per
-    // process: the callback reaches the one made last.
+    // LoadError when the library makes no VST 2.x effect. Instances made one after the
+    // other live side by side, each answered from its own transport.
     EffectHost(const PluginLibrary& library, double sampleRate, int32_t blockSize,
                const TransportSettings& transport);
     ~EffectHost();
@@ -38,7 +38,11 @@ public:
     void stop();
     // One block of at most blockSize() frames through processReplacing; the transport
     // then moves on by the block.
-    void process(float** inputs, float** outputs, int32_t frames);
+    void process(float** inputs, float** outputs, int32_t frames)
+    {
+        instance->processReplacing(instance.get(), inputs, outputs, frames);
+        transport.advance(frames);
+    }
 
     // The descriptor JSON of the 'MPcs' tool request, when the plug-in answers it.
     std::optional<std::string> descriptorJson() const;
@@ -57,6 +61,9 @@ private:
     double sampleRate;
     int32_t maxBlock;
     Transport transport;
+    // The time that the last audioMasterGetTime handed out, which the plug-in reads after
+    // the call.
+    vst2::VstTimeInfo time = {};
     bool running = false;
     LoadedEffect instance;
 };

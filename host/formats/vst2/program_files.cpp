@@ -19,6 +19,7 @@ namespace host {
 namespace {
 
 constexpr int32_t kProgramChunk = 1;  // effGetChunk / effSetChunk index: one program, not a bank
+static_assert(kOwnVstId == vst2::fourCharCode("Lv1T"));
 
 vst2::ProgramFile readProgram(const std::string& path, FileSource source)
 {
@@ -146,27 +147,6 @@ void applyPreset(const EffectHost& host, const std::string& nameOrFile)
         throw Failure(kExitUsage, "--preset " + nameOrFile + ": no presets of " + host.text(vst2::effGetEffectName) +
                                       " are installed; name a .fxp file instead");
     throw Failure(kExitUsage, "--preset " + nameOrFile + ": no such preset; the presets are " + joined(names));
-}
-
-void printVst2Presets(const std::string& pluginPath, std::FILE* out)
-{
-    PluginLibrary library(pluginPath);
-    EffectHost host(library, 48000.0, 512, TransportSettings{});
-    const std::vector<PresetFile> presets = findPresets(host);
-    const std::string name = host.text(vst2::effGetEffectName);
-    if (presets.empty()) {
-        std::fprintf(out,
-                     "No presets of %s are installed (in presets/ beside the host, or in "
-                     "/usr/share/hollowtide/presets)\n",
-                     name.c_str());
-        return;
-    }
-    std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", name.c_str());
-    size_t width = 0;
-    for (const PresetFile& preset : presets) width = std::max(width, escapedControls(preset.name).size());
-    for (const PresetFile& preset : presets)
-        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), escapedControls(preset.name).c_str(),
-                     preset.path.c_str());
 }
 
 }  // namespace host

@@ -35,7 +35,4 @@ std::vector<PresetFile> findPresets(const EffectHost& host);
 // cannot be read or is refused, 2 for a name that no preset has.
 void applyPreset(const EffectHost& host, const std::string& nameOrFile);
 
-// The info --presets list of a VST 2.x library.
-void printVst2Presets(const std::string& pluginPath, std::FILE* out);
-
 }  // namespace host

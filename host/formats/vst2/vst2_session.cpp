@@ -5,9 +5,11 @@
 
 #include "host/formats/vst2/effect_host.h"
 #include "host/formats/vst2/program_files.h"
+#include "host/formats/vst2/vst2_info.h"
 #include "host/formats/vst2/vst2_parameters.h"
 #include "host/loading/effect_check.h"
 #include "host/loading/plugin_loader.h"
+#include "host/session/own_plugin.h"
 
 namespace host {
 
@@ -29,14 +31,15 @@ PluginSession vst2Session(EffectHost& host)
 {
     PluginSession session;
     const vst2::AEffect& effect = host.effect();
+    session.identity = {host.text(vst2::effGetEffectName), effect.uniqueID == kOwnVstId};
     session.inputs = effect.numInputs;
     session.outputs = effect.numOutputs;
     session.blockSize = host.blockSize();
     session.parameters = [&host] { return describe(host).parameters; };
+    session.display = [&host](const Parameter& parameter) { return host.text(vst2::effGetParamDisplay, parameter.index); };
     session.start = [&host] { host.start(); };
     session.stop = [&host] { host.stop(); };
-    if (effect.processReplacing != nullptr)
-        session.process = [&host](float** inputs, float** outputs, int32_t frames) { host.process(inputs, outputs, frames); };
+    if (effect.processReplacing != nullptr) session.process = BlockProcess::of(host);
     session.set = [&host](const Parameter& parameter, const std::string& text, OutOfRange outOfRange) {
         return setFromText(host, parameter, text, outOfRange);
     };
@@ -47,9 +50,11 @@ PluginSession vst2Session(EffectHost& host)
         checkLatency(host.effect().initialDelay, host.pluginPath());
         return host.effect().initialDelay;
     };
-    session.loadState = [&host](const std::string& path) { loadStateFile(host, path); };
+    session.loadState = [&host](const std::string& path) { return loadStateFile(host, path); };
     session.saveState = [&host](const std::string& path) { return stateFileBytes(host, path); };
     session.applyPreset = [&host](const std::string& preset) { applyPreset(host, preset); };
+    session.presets = [&host] { return vst2Presets(host); };
+    session.report = [&host](const ReportRequest& request) { return vst2Report(host, request); };
     return session;
 }
 

@@ -6,28 +6,23 @@
 #include <vector>
 
 #include "host/formats/vst3/vst3_module.h"
-#include "host/formats/vst3/vst3_plugin.h"
 #include "host/formats/vst3/vst3_state_file.h"
+#include "host/text/flag_names.h"
 #include "host/text/text_table.h"
 
 namespace host {
 
 namespace {
 
-constexpr double kInfoSampleRate = 48000.0;
-constexpr int32_t kInfoBlockSize = 512;
-
-std::vector<std::string> flagNames(int32_t flags)
+std::vector<std::string> parameterFlagNames(int32_t flags)
 {
     using vst3::ParameterInfo;
-    std::vector<std::string> names;
-    if (flags & ParameterInfo::kCanAutomate) names.push_back("automatable");
-    if (flags & ParameterInfo::kIsReadOnly) names.push_back("read-only");
-    if (flags & ParameterInfo::kIsWrapAround) names.push_back("wraps");
-    if (flags & ParameterInfo::kIsHidden) names.push_back("hidden");
-    if (flags & ParameterInfo::kIsProgramChange) names.push_back("program change");
-    if (flags & ParameterInfo::kIsBypass) names.push_back("bypass");
-    return names;
+    static const FlagName names[] = {
+        {ParameterInfo::kCanAutomate, "automatable"}, {ParameterInfo::kIsReadOnly, "read-only"},
+        {ParameterInfo::kIsWrapAround, "wraps"},      {ParameterInfo::kIsHidden, "hidden"},
+        {ParameterInfo::kIsProgramChange, "program change"}, {ParameterInfo::kIsBypass, "bypass"},
+    };
+    return flagNames(static_cast<uint32_t>(flags), names);
 }
 
 std::string rangeText(const Parameter& parameter, const Vst3ParameterDetails& details)
@@ -46,24 +41,24 @@ std::string rangeText(const Parameter& parameter, const Vst3ParameterDetails& de
 
 }  // namespace
 
-void printVst3Info(const std::string& bundle, bool asJson, const std::string& stateFile, std::FILE* out)
+PluginReport vst3Report(Vst3Plugin& plugin, const std::string& bundle, const ReportRequest& request)
 {
-    Vst3Plugin plugin(bundle, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
-    if (!stateFile.empty()) plugin.loadState(stateFile);
     // One block of silence: the controller then shows what the processor took, and a
     // latency that settles in the first block is the one shown.
     std::vector<std::vector<float>> silence(static_cast<size_t>(std::max(plugin.audioInputs(), plugin.audioOutputs())),
-                                            std::vector<float>(kInfoBlockSize));
+                                            std::vector<float>(static_cast<size_t>(plugin.blockSize())));
     std::vector<float*> inputs, outputs;
     for (int32_t k = 0; k < plugin.audioInputs(); ++k) inputs.push_back(silence[static_cast<size_t>(k)].data());
     std::vector<std::vector<float>> produced(static_cast<size_t>(plugin.audioOutputs()),
-                                             std::vector<float>(kInfoBlockSize));
+                                             std::vector<float>(static_cast<size_t>(plugin.blockSize())));
     for (auto& channel : produced) outputs.push_back(channel.data());
-    plugin.process(inputs.data(), outputs.data(), kInfoBlockSize);
+    plugin.process(inputs.data(), outputs.data(), plugin.blockSize());
     const Vst3ClassIdentity& identity = plugin.identity();
     const std::vector<std::string> presets = plugin.presets();
+    const std::string& stateFile = request.stateFile;
 
-    nlohmann::ordered_json info;
+    PluginReport report;
+    nlohmann::ordered_json& info = report.json;
     info["plugin"] = bundle;
     info["format"] = "VST 3";
     info["name"] = identity.name;
@@ -85,7 +80,6 @@ void printVst3Info(const std::string& bundle, bool asJson, const std::string& st
     info["presets"] = presets;
     if (!stateFile.empty()) info["state"] = {{"file", stateFile}};
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
-    std::vector<std::vector<std::string>> rows;
     for (size_t k = 0; k < plugin.parameters().size(); ++k) {
         const Parameter& parameter = plugin.parameters()[k];
         const Vst3ParameterDetails& details = plugin.details()[k];
@@ -93,54 +87,47 @@ void printVst3Info(const std::string& bundle, bool asJson, const std::string& st
         entry["id"] = details.id;
         entry["shortTitle"] = details.shortTitle;
         entry["stepCount"] = details.stepCount;
-        entry["flags"] = flagNames(details.flags);
+        entry["flags"] = parameterFlagNames(details.flags);
         entry["unitId"] = details.unitId;
         entry["defaultNormalized"] = details.defaultNormalized;
         entry["defaultDisplay"] = plugin.display(k, details.defaultNormalized);
         entry["value"] = plugin.normalized(k);
         entry["display"] = plugin.display(k, plugin.normalized(k));
         parameters.push_back(entry);
-        const std::string flags = joined(flagNames(details.flags));
-        rows.push_back({std::to_string(k), std::to_string(details.id), parameter.name,
-                        parameter.unit.empty() ? "-" : parameter.unit, parameter.kind, rangeText(parameter, details),
-                        plugin.display(k, details.defaultNormalized), plugin.display(k, plugin.normalized(k)),
-                        flags.empty() ? "-" : flags});
+        const std::string flags = joined(parameterFlagNames(details.flags));
+        report.rows.push_back({std::to_string(k), std::to_string(details.id), parameter.name,
+                               parameter.unit.empty() ? "-" : parameter.unit, parameter.kind, rangeText(parameter, details),
+                               plugin.display(k, details.defaultNormalized), plugin.display(k, plugin.normalized(k)),
+                               flags.empty() ? "-" : flags});
     }
     info["parameters"] = parameters;
 
-    if (asJson) {
-        std::fprintf(out, "%s\n", info.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
-        return;
-    }
-    std::fprintf(out, "%s by %s (%s)\n", identity.name.c_str(), identity.vendor.c_str(), bundle.c_str());
-    std::fprintf(out, "  format      VST 3, %s%s%s\n", identity.category.c_str(),
-                 identity.subCategories.empty() ? "" : ": ", identity.subCategories.c_str());
-    std::fprintf(out, "  class id    %s\n", classIdText(identity.classId).c_str());
-    if (!identity.version.empty())
-        std::fprintf(out, "  version     %s (SDK %s)\n", identity.version.c_str(), identity.sdkVersion.c_str());
-    std::fprintf(out, "  library     %s\n", info["library"].get<std::string>().c_str());
-    std::fprintf(out, "  controller  %s\n", identity.separateController ? "a class of its own" : "the component itself");
-    std::fprintf(out, "  channels    %d in, %d out\n", plugin.audioInputs(), plugin.audioOutputs());
-    std::fprintf(out, "  latency     %d frames (%.1f ms at 48 kHz)\n", plugin.latency(),
-                 plugin.latency() * 1000.0 / kInfoSampleRate);
-    std::fprintf(out, "  transport   %s\n", plugin.takesTransport() ? "asks for the process context" : "asks for none");
-    std::fprintf(out, "  presets     %zu%s%s\n", presets.size(), presets.empty() ? "" : ": ", joined(presets).c_str());
-    if (!stateFile.empty()) std::fprintf(out, "  state file  %s; \"now\" shows its values\n", stateFile.c_str());
-    std::fprintf(out, "  parameters  %zu (named by numeric id, title or index)\n\n", plugin.parameters().size());
-    printTable({"#", "id", "name", "unit", "kind", "range", "default", "now", "flags"}, rows, out);
+    report.name = identity.name;
+    report.maker = identity.vendor;
+    std::vector<ReportLine>& lines = report.lines;
+    lines.push_back({"format", "VST 3, " + identity.category + (identity.subCategories.empty() ? "" : ": ") +
+                                   identity.subCategories});
+    lines.push_back({"class id", classIdText(identity.classId)});
+    if (!identity.version.empty()) lines.push_back({"version", identity.version + " (SDK " + identity.sdkVersion + ")"});
+    lines.push_back({"library", info["library"].get<std::string>()});
+    lines.push_back({"controller", identity.separateController ? "a class of its own" : "the component itself"});
+    lines.push_back({"channels", std::to_string(plugin.audioInputs()) + " in, " + std::to_string(plugin.audioOutputs()) + " out"});
+    lines.push_back({"latency", latencyText(plugin.latency(), request.sampleRate)});
+    lines.push_back({"transport", plugin.takesTransport() ? "asks for the process context" : "asks for none"});
+    lines.push_back({"presets", std::to_string(presets.size()) + (presets.empty() ? "" : ": ") + joined(presets)});
+    if (!stateFile.empty()) lines.push_back({"state file", stateFile + "; \"now\" shows its values"});
+    lines.push_back({"parameters", std::to_string(plugin.parameters().size()) + " (named by numeric id, title or index)"});
+    report.headings = {"#", "id", "name", "unit", "kind", "range", "default", "now", "flags"};
+    return report;
 }
 
-void printVst3Presets(const std::string& bundle, std::FILE* out)
+PresetList vst3Presets(const Vst3Plugin& plugin)
 {
-    const Vst3Plugin plugin(bundle, kInfoSampleRate, kInfoBlockSize, TransportSettings{});
+    PresetList list;
+    list.pluginName = plugin.identity().name;
     const std::vector<std::string> presets = plugin.presets();
-    const std::string& name = plugin.identity().name;
-    if (presets.empty()) {
-        std::fprintf(out, "%s has no presets\n", name.c_str());
-        return;
-    }
-    std::fprintf(out, "Presets of %s (hollowtide-host render --preset NAME):\n", name.c_str());
-    for (size_t k = 0; k < presets.size(); ++k) std::fprintf(out, "  %3zu  %s\n", k, presets[k].c_str());
+    for (size_t k = 0; k < presets.size(); ++k) list.presets.push_back({presets[k], "program " + std::to_string(k)});
+    return list;
 }
 
 }  // namespace host

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The info command for a VST 3 plug-in: its class, buses, latency, presets and the table
-// of its parameters with their numeric ids.
+// What info shows of a VST 3 plug-in: its class, buses, latency, presets and the table of
+// its parameters with their numeric ids; and its program list.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "host/formats/vst3/vst3_plugin.h"
+#include "host/session/plugin_report.h"
+#include "host/session/preset_list.h"
 
 namespace host {
 
-// With a state file, the values that it gives the plug-in.
-void printVst3Info(const std::string& bundle, bool asJson, const std::string& stateFile, std::FILE* out);
+// After one block of silence, which the controller and the latency settle in.
+PluginReport vst3Report(Vst3Plugin& plugin, const std::string& bundle, const ReportRequest& request);
 
-// The info --presets list: the programs of its program list, by index.
-void printVst3Presets(const std::string& bundle, std::FILE* out);
+// The programs of its program list, by index.
+PresetList vst3Presets(const Vst3Plugin& plugin);
 
 }  // namespace host

@@ -13,7 +13,6 @@
 #include "host/loading/effect_check.h"
 #include "host/loading/plugin_loader.h"
 #include "host/output/whole_file.h"
-#include "host/session/format_session.h"
 #include "host/session/own_plugin.h"
 #include "host/session/preset_files.h"
 #include "host/session/value_reading.h"
@@ -28,6 +27,8 @@ using namespace vst3;
 
 namespace {
 
+constexpr vst3::Iid kOwnVst3ClassId = vst3::iidOfWords(kOwnVst3ClassWords[0], kOwnVst3ClassWords[1],
+                                                      kOwnVst3ClassWords[2], kOwnVst3ClassWords[3]);
 constexpr const char* kAudioModuleClass = "Audio Module Class";
 // Choices are listed by their texts up to this many steps; beyond, the parameter is read as
 // a number through the plug-in's own text rule.
@@ -295,19 +296,19 @@ void Vst3Plugin::stop()
 
 void Vst3Plugin::process(float** inputs, float** outputs, int32_t frames)
 {
-    const vst2::VstTimeInfo& time = transport.now();
+    const MusicalPosition& time = transport.now();
     ProcessContext context = {};
     context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid |
                     ProcessContext::kBarPositionValid | ProcessContext::kContTimeValid;
-    if (time.flags & vst2::kVstTransportPlaying) context.state |= ProcessContext::kPlaying;
+    if (time.playing) context.state |= ProcessContext::kPlaying;
     context.sampleRate = rate;
-    context.projectTimeSamples = std::llround(time.samplePos);
+    context.projectTimeSamples = std::llround(time.frames);
     context.continousTimeSamples = framesProcessed;
-    context.projectTimeMusic = time.ppqPos;
-    context.barPositionMusic = time.barStartPos;
+    context.projectTimeMusic = time.beats;
+    context.barPositionMusic = time.barStartBeats;
     context.tempo = time.tempo;
-    context.timeSigNumerator = time.timeSigNumerator;
-    context.timeSigDenominator = time.timeSigDenominator;
+    context.timeSigNumerator = time.beatsPerBar;
+    context.timeSigDenominator = time.beatUnit;
 
     std::vector<AudioBusBuffers>& in = buses[kInput];
     std::vector<AudioBusBuffers>& out = buses[kOutput];
@@ -406,7 +407,7 @@ void Vst3Plugin::restoreComponent(const std::vector<uint8_t>& componentState,
 void Vst3Plugin::loadState(const std::string& path)
 {
     const std::vector<char> bytes = readWholeFile(path);
-    const bool own = classIdentity.classId == kOwnVst3ClassId;
+    const bool own = isOwnClass();
     // HOLLOW TIDE's program files and LV2 states hold its component state.
     if (own && !isVst3StateFile(bytes) && (namesProgramFile(path) || namesLv2StateFile(path))) {
         const std::vector<char> chunk =
@@ -448,7 +449,7 @@ std::vector<char> Vst3Plugin::saveState(const std::string& path)
     Vst3ByteStream componentStream;
     if (component->getState(&componentStream) != kResultOk) return {};
     state.component = std::move(componentStream.bytes);
-    if (classIdentity.classId == kOwnVst3ClassId && namesProgramFile(path)) return ownProgramFile(state.component, path);
+    if (isOwnClass() && namesProgramFile(path)) return ownProgramFile(state.component, path);
     if (classIdentity.separateController) {
         Vst3ByteStream controllerStream;
         if (controller->getState(&controllerStream) == kResultOk) state.controller = std::move(controllerStream.bytes);
@@ -497,6 +498,11 @@ std::vector<std::string> Vst3Plugin::presets() const
 
 // A program of the program list by name, in any case, applied at once; or a state file
 // that --preset names (HOLLOW TIDE's .fxp and LV2 states among them).
+bool Vst3Plugin::isOwnClass() const
+{
+    return classIdentity.classId == kOwnVst3ClassId;
+}
+
 void Vst3Plugin::applyPreset(const std::string& wanted)
 {
     if (const std::optional<std::string> file = presetFile(wanted)) return loadState(*file);
@@ -519,12 +525,6 @@ void Vst3Plugin::applyPreset(const std::string& wanted)
     if (names.empty())
         throw Failure(kExitUsage, "--preset " + wanted + ": " + classIdentity.name + " has no program list; name a state file");
     throw Failure(kExitUsage, "--preset " + wanted + ": no such preset; the presets are " + joined(names));
-}
-
-PluginSession vst3Session(const std::string& bundle, double sampleRate, int32_t blockSize,
-                          const TransportSettings& transport)
-{
-    return formatSession(std::make_shared<Vst3Plugin>(bundle, sampleRate, blockSize, transport));
 }
 
 }  // namespace host

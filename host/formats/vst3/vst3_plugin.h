@@ -54,6 +54,8 @@ public:
 
     const std::string& bundle() const { return module.bundle(); }
     const Vst3ClassIdentity& identity() const { return classIdentity; }
+    // True for HOLLOW TIDE's own class.
+    bool isOwnClass() const;
     int32_t audioInputs() const { return inputChannels; }
     int32_t audioOutputs() const { return outputChannels; }
     int32_t blockSize() const { return maxBlock; }
@@ -122,8 +124,5 @@ private:
     Vst3ParameterChanges produced;
     int32_t changeFrame = 0;
 };
-
-PluginSession vst3Session(const std::string& bundle, double sampleRate, int32_t blockSize,
-                          const TransportSettings& transport);
 
 }  // namespace host

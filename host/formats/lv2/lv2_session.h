@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// The PluginSession record of an LV2 plug-in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/session/plugin_session.h"
+#include "host/session/transport.h"
+
+namespace host {
+
+// Makes the plug-in's instance, which the record keeps alive. Throws LoadError or Failure.
+PluginSession lv2Session(const std::string& plugin, double sampleRate, int32_t blockSize,
+                         const TransportSettings& transport);
+
+}  // namespace host
