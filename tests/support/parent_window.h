@@ -2,7 +2,7 @@
 // A host's window on the X server of DISPLAY, for the tests that open the real editor in
 // it: the window, its one child (the editor's), and a pointer drag through XTest from the
 // handle of one of the custom curve's points, found by the editor's own model at the
-// editor's size on an effect of the same values.
+// editor's size and scale on an effect of the same values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,14 +32,18 @@ public:
         XMapWindow(display, window);
         XSync(display, False);
     }
-    ~ParentWindow()
-    {
-        if (display == nullptr) return;
-        XDestroyWindow(display, window);
-        XSync(display, False);
-    }
+    ~ParentWindow() { destroy(); }
     ParentWindow(const ParentWindow&) = delete;
     ParentWindow& operator=(const ParentWindow&) = delete;
+
+    // As the host closes its window, which takes the editor's with it.
+    void destroy()
+    {
+        if (display == nullptr || window == 0) return;
+        XDestroyWindow(display, window);
+        window = 0;
+        XSync(display, False);
+    }
 
     // The editor's window, or 0 while there is none.
     Window child() const
@@ -64,8 +68,9 @@ public:
     }
 
     // Drags the handle of the custom point `point` of values (an effect with the editor's
-    // values) down by `fall` device pixels in an editor of width by height at scale 1.
-    void dragPoint(rad::Plugin& values, int32_t point, int32_t width, int32_t height, int32_t fall) const
+    // values) down by `fall` device pixels in an editor of width by height at scale.
+    void dragPoint(rad::Plugin& values, int32_t point, int32_t width, int32_t height, int32_t fall,
+                   double scale = 1.0) const
     {
         struct NoEdits final : editor::ParameterEdits {
             void beginEdit(int32_t) override {}
@@ -73,7 +78,7 @@ public:
             void endEdit(int32_t) override {}
         } noEdits;
         editor::EditorModel model(values, noEdits);
-        model.setSize(width, height, 1.0);
+        model.setSize(width, height, scale);
         double x = 0.0;
         double y = 0.0;
         model.handleCentre(values.periodCurve()->curvePoints().points[point], x, y);

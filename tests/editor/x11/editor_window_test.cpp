@@ -5,9 +5,8 @@
 // the host's callbacks, and opens and closes many times over without a leak.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 
-#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,11 +15,11 @@
 #include "effect/hollowtide.h"
 #include "framework/editor_library.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/parent_window.h"
 
 // Last: Xlib's macros (None, Bool) would rename what the headers above declare.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 using namespace editor_tests;
 
@@ -57,53 +56,25 @@ protected:
     }
     static void TearDownTestSuite() { dlclose(library); }
 
-    void SetUp() override
-    {
-        ASSERT_EQ(table->layout, rad::kEditorLibraryLayout);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no X server on DISPLAY";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1800, 1200, 0, 0, 0);
-        XSelectInput(display, parent, SubstructureNotifyMask);
-        XMapWindow(display, parent);
-        XSync(display, False);
-    }
+    void SetUp() override { ASSERT_EQ(table->layout, rad::kEditorLibraryLayout); }
     void TearDown() override
     {
         if (editor != nullptr) table->close(editor);
-        if (display == nullptr) return;
-        if (parent != 0) XDestroyWindow(display, parent);
-        XCloseDisplay(display);
     }
 
     void open(int32_t width, int32_t height, double scale)
     {
-        editor = table->open(plugin.get(), &host.callbacks, parent, width, height, scale);
+        editor = table->open(plugin.get(), &host.callbacks, hostWindow.window, width, height, scale);
         ASSERT_NE(editor, nullptr);
     }
 
-    // The editor's own window: the parent's one child.
-    Window child() const
-    {
-        Window root;
-        Window up;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display, parent, &root, &up, &children, &count);
-        const Window found = count == 1 ? children[0] : 0;
-        XFree(children);
-        return found;
-    }
+    Window child() const { return hostWindow.child(); }
 
     // Lets the editor handle what its connection brings until done says so.
-    template <typename Done>
-    void handleUntil(Done&& done)
+    void handleUntil(const std::function<bool()>& done)
     {
-        pollfd watched = {table->connectionDescriptor(editor), POLLIN, 0};
-        table->handleEvents(editor);
-        while (!done()) {
-            ASSERT_GE(poll(&watched, 1, -1), 0);
-            table->handleEvents(editor);
-        }
+        testing_support::handleUntil(
+            table->connectionDescriptor(editor), [this] { table->handleEvents(editor); }, done);
     }
 
     // The editor window's pixel as the server holds it, 0x00RRGGBB; its colour is drawn
@@ -136,8 +107,8 @@ protected:
     static inline const HollowtideEditorLibrary* table = nullptr;
     std::unique_ptr<rad::Plugin> plugin = rad::createPlugin();
     HostRecord host;
-    Display* display = nullptr;
-    Window parent = 0;
+    testing_support::ParentWindow hostWindow;
+    Display* const display = hostWindow.display;
     void* editor = nullptr;
 };
 
@@ -208,32 +179,9 @@ TEST_F(EditorWindow, APointerDragOfACustomPointReachesTheHostAsOneGesture)
         const Window window = child();
         waitForBackground(window, width - 2, height - 2);
 
-        // Where the point's handle lies, by the same model at the same size.
-        struct NoEdits final : editor::ParameterEdits {
-            void beginEdit(int32_t) override {}
-            void performEdit(int32_t, float) override {}
-            void endEdit(int32_t) override {}
-        } noEdits;
-        editor::EditorModel model(*plugin, noEdits);
-        model.setSize(width, height, c.scale);
-        const rad::CurvePoint point = plugin->periodCurve()->curvePoints().points[3];
-        ASSERT_EQ(point.parameter, hollowtide::kPoint1 + 3);
-        double x;
-        double y;
-        model.handleCentre(point, x, y);
-        int rootX;
-        int rootY;
-        Window ignored;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), static_cast<int>(std::lround(x)),
-                              static_cast<int>(std::lround(y)), &rootX, &rootY, &ignored);
-
+        ASSERT_EQ(plugin->periodCurve()->curvePoints().points[3].parameter, hollowtide::kPoint1 + 3);
         host.edits.clear();
-        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeMotionEvent(display, -1, rootX, rootY + c.fall / 2, CurrentTime);
-        XTestFakeMotionEvent(display, -1, rootX, rootY + c.fall, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XSync(display, False);
+        hostWindow.dragPoint(*plugin, 3, width, height, c.fall, c.scale);
         handleUntil([&] { return !host.edits.empty() && host.edits.back().kind == Edit::Kind::End; });
 
         // 40 logical pixels of a 200-pixel range: a fifth of the point's 0 to 100 less.
@@ -255,7 +203,7 @@ TEST_F(EditorWindow, APointerDragOfACustomPointReachesTheHostAsOneGesture)
 TEST_F(EditorWindow, OpensAndClosesAThousandTimes)
 {
     for (int32_t k = 0; k < 1000; ++k) {
-        editor = table->open(plugin.get(), &host.callbacks, parent, 320, 200, 1.0);
+        editor = table->open(plugin.get(), &host.callbacks, hostWindow.window, 320, 200, 1.0);
         ASSERT_NE(editor, nullptr) << "open number " << k;
         table->tick(editor);
         table->handleEvents(editor);
@@ -283,9 +231,7 @@ TEST_F(EditorWindow, OutlivesTheHostsWindow)
     waitForBackground(child(), 510, 290);
     // The host closes its window first, which takes the editor's with it; the editor goes
     // on until the host closes it, and the process with it.
-    XDestroyWindow(display, parent);
-    parent = 0;
-    XSync(display, False);
+    hostWindow.destroy();
     for (int32_t k = 0; k < 3; ++k) {
         table->tick(editor);
         table->handleEvents(editor);
