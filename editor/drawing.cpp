@@ -161,7 +161,7 @@ void drawControls(cairo_t* cr, const EditorModel& model)
     for (size_t c = 0; c < layout.controls.size(); ++c) {
         const Rect& cell = layout.controls[c];
         const int32_t parameter = model.controls()[c];
-        fillRect(cr, cell, model.dragged() == parameter ? palette::kControlActive : palette::kControl);
+        fillRect(cr, cell, model.dragged() == parameter || model.typed() == parameter ? palette::kControlActive : palette::kControl);
         // The value as a bar along the cell's foot.
         const int32_t barHeight = std::max(1, static_cast<int32_t>(std::lround(3.0 * layout.scale)));
         const auto barWidth = static_cast<int32_t>(std::lround(plugin.getParameterNormalized(parameter) * cell.width));
@@ -172,6 +172,8 @@ void drawControls(cairo_t* cr, const EditorModel& model)
         std::string value = plugin.parameterDisplayText(parameter);
         const std::string& unit = plugin.params[static_cast<size_t>(parameter)].unit;
         if (!unit.empty()) value += " " + unit;
+        // A value being typed shows its text and a caret in place of the value.
+        if (model.typed() == parameter) value = model.typedText() + "|";
         drawText(cr, cell, name, cell.y + cell.height * 0.40, true, palette::kLabel);
         drawText(cr, cell, value, cell.y + cell.height * 0.78, true, palette::kText);
     }

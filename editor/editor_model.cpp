@@ -88,6 +88,7 @@ void EditorModel::setOnce(int32_t parameter, float normalized)
 
 void EditorModel::press(double x, double y, uint32_t timeMs)
 {
+    typedParameter = -1;
     if (dragParameter >= 0) return;
     const Target target = hitTest(x, y);
     if (target.kind == Target::Kind::None) {
@@ -146,6 +147,49 @@ void EditorModel::wheel(double x, double y, int32_t steps, bool shift)
     }
     const float current = effect.getParameterNormalized(target.parameter);
     setOnce(target.parameter, snapped(target.parameter, current + static_cast<float>(steps) * step));
+}
+
+void EditorModel::pressToType(double x, double y)
+{
+    typedParameter = -1;
+    if (dragParameter >= 0) return;
+    const Target target = hitTest(x, y);
+    if (target.kind != Target::Kind::Control) return;
+    typedParameter = target.parameter;
+    typing = effect.parameterDisplayText(target.parameter);
+}
+
+void EditorModel::type(const std::string& characters)
+{
+    if (typedParameter < 0) return;
+    for (const char c : characters) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) typing += c;
+    }
+}
+
+void EditorModel::key(Key key)
+{
+    if (typedParameter < 0) return;
+    switch (key) {
+    case Key::Erase:
+        // A whole character of the UTF-8 text.
+        while (!typing.empty() && (static_cast<unsigned char>(typing.back()) & 0xC0) == 0x80) typing.pop_back();
+        if (!typing.empty()) typing.pop_back();
+        break;
+    case Key::Enter: {
+        const float before = effect.getParameterNormalized(typedParameter);
+        if (!effect.setParameterFromText(typedParameter, typing.c_str())) return;
+        const float after = effect.getParameterNormalized(typedParameter);
+        if (after != before) {
+            edits.beginEdit(typedParameter);
+            edits.performEdit(typedParameter, after);
+            edits.endEdit(typedParameter);
+        }
+        typedParameter = -1;
+        break;
+    }
+    case Key::Escape: typedParameter = -1; break;
+    }
 }
 
 void EditorModel::tick(const PlaybackReading& reading)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "editor/layout.h"
@@ -63,6 +64,17 @@ public:
     // The parameter being dragged, or -1.
     int32_t dragged() const { return dragParameter; }
 
+    // A value typed in: a right-click on a control begins it, with the value's text; keys
+    // edit the text; Return sets the parameter from it as the plug-in reads a value's text
+    // (a text it cannot read leaves the typing open), Escape or any press leaves it.
+    enum class Key { Erase, Enter, Escape };
+    void pressToType(double x, double y);
+    void type(const std::string& characters);
+    void key(Key key);
+    // The parameter being typed in, or -1, and its text so far.
+    int32_t typed() const { return typedParameter; }
+    const std::string& typedText() const { return typing; }
+
     // Once per tick of the editor's timer, with the playback read then.
     void tick(const PlaybackReading& reading);
     double playheadPosition() const { return playhead; }
@@ -84,6 +96,8 @@ private:
     int32_t dragParameter = -1;
     double dragValue = 0.0;
     double dragY = 0.0;
+    int32_t typedParameter = -1;
+    std::string typing;
     // The last press that may begin a double-click.
     Target lastPressTarget;
     uint32_t lastPressMs = 0;

@@ -8,13 +8,15 @@
 
 // Last: Xlib's macros (None, Bool) would rename what the headers above declare.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 
 namespace editor {
 namespace {
 
 constexpr long kEventMask =
-    ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
 
 // XEmbed's Window property: protocol version 0, and the window wants to be shown.
 void announceEmbedding(Display* display, Window window)
@@ -165,6 +167,14 @@ void X11View::handle(const XEvent& event)
         const bool shift = (button.state & ShiftMask) != 0;
         if (button.button == Button1) {
             editorModel.press(button.x, button.y, static_cast<uint32_t>(button.time));
+        } else if (button.button == Button3) {
+            editorModel.pressToType(button.x, button.y);
+            // Keys come to the window that has the focus: a host that keeps the keyboard for
+            // itself leaves the typing to its own controls.
+            if (editorModel.typed() >= 0) {
+                const CaughtErrors errors(display);
+                XSetInputFocus(display, static_cast<Window>(windowId), RevertToParent, CurrentTime);
+            }
         } else if (button.button == Button4 || button.button == Button5) {
             editorModel.wheel(button.x, button.y, button.button == Button4 ? 1 : -1, shift);
         }
@@ -177,6 +187,23 @@ void X11View::handle(const XEvent& event)
             stale = true;
         }
         break;
+    case KeyPress: {
+        XKeyEvent keyEvent = event.xkey;
+        char text[16] = {};
+        KeySym symbol = NoSymbol;
+        const int length = XLookupString(&keyEvent, text, sizeof text - 1, &symbol, nullptr);
+        if (symbol == XK_Return || symbol == XK_KP_Enter) {
+            editorModel.key(EditorModel::Key::Enter);
+        } else if (symbol == XK_Escape) {
+            editorModel.key(EditorModel::Key::Escape);
+        } else if (symbol == XK_BackSpace) {
+            editorModel.key(EditorModel::Key::Erase);
+        } else if (length > 0) {
+            editorModel.type(std::string(text, static_cast<size_t>(length)));
+        }
+        stale = true;
+        break;
+    }
     case ButtonRelease:
         if (event.xbutton.button == Button1) {
             editorModel.release();

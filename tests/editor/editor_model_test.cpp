@@ -66,6 +66,17 @@ void wheelControl(editor::EditorModel& model, int32_t parameter, int32_t steps, 
     model.wheel(x, y, steps, shift);
 }
 
+// A right-click on a control, its text erased, text typed, then a key.
+void typeInto(editor::EditorModel& model, int32_t parameter, const std::string& text, editor::EditorModel::Key key)
+{
+    double x;
+    double y;
+    controlCentre(model, parameter, x, y);
+    model.pressToType(x, y);
+    while (!model.typedText().empty()) model.key(editor::EditorModel::Key::Erase);
+    model.type(text);
+    model.key(key);
+}
 
 struct GestureCase {
     const char* name;
@@ -164,6 +175,26 @@ std::vector<GestureCase> gestureCases()
          [](editor::EditorModel& m) { dragPoint(m, 3, 2.0, -2.0, 7.0, -20.0); },
          // Point 4 from 40 % up 20 pixels.
          {{Kind::Begin, kPoint4}, {Kind::Perform, kPoint4, 0.5f}, {Kind::End, kPoint4}}},
+        {"a value typed in, as the plug-in reads its text",
+         1.0,
+         {},
+         [](editor::EditorModel& m) { typeInto(m, kHold, "20", editor::EditorModel::Key::Enter); },
+         {{Kind::Begin, kHold}, {Kind::Perform, kHold, 0.5f}, {Kind::End, kHold}}},
+        {"a choice typed in by its label",
+         1.0,
+         {},
+         [](editor::EditorModel& m) { typeInto(m, kShape, "Custom", editor::EditorModel::Key::Enter); },
+         {{Kind::Begin, kShape}, {Kind::Perform, kShape, 1.0f}, {Kind::End, kShape}}},
+        {"Escape leaves a value typed in",
+         1.0,
+         {},
+         [](editor::EditorModel& m) { typeInto(m, kHold, "20", editor::EditorModel::Key::Escape); },
+         {}},
+        {"the value typed in again sends nothing",
+         1.0,
+         {},
+         [](editor::EditorModel& m) { typeInto(m, kHold, "8", editor::EditorModel::Key::Enter); },
+         {}},
         {"without the custom shape the handles are not there",
          1.0,
          {},
@@ -207,6 +238,40 @@ TEST(EditorGestures, EachGestureSendsItsEdits)
         }
         EXPECT_EQ(rig.model.dragged(), -1);
     }
+}
+
+TEST(EditorGestures, TypingBeginsWithTheValueKeepsWhatCannotBeReadAndEndsOnAPress)
+{
+    EditorRig rig;
+    double x;
+    double y;
+    controlCentre(rig.model, kHold, x, y);
+    rig.model.pressToType(x, y);
+    ASSERT_EQ(rig.model.typed(), kHold);
+    EXPECT_EQ(rig.model.typedText(), rig.plugin->parameterDisplayText(kHold));
+    // Erasing takes whole characters of the text, control characters are not typed.
+    rig.model.type("\xC2\xB5\t");
+    EXPECT_EQ(rig.model.typedText(), rig.plugin->parameterDisplayText(kHold) + "\xC2\xB5");
+    rig.model.key(editor::EditorModel::Key::Erase);
+    EXPECT_EQ(rig.model.typedText(), rig.plugin->parameterDisplayText(kHold));
+    // A text the plug-in cannot read leaves the value and the typing as they were.
+    while (!rig.model.typedText().empty()) rig.model.key(editor::EditorModel::Key::Erase);
+    rig.model.type("loud");
+    rig.model.key(editor::EditorModel::Key::Enter);
+    EXPECT_EQ(rig.model.typed(), kHold);
+    EXPECT_TRUE(rig.edits.edits.empty());
+    rig.model.press(x, y, 100);
+    rig.model.release();
+    EXPECT_EQ(rig.model.typed(), -1);
+    rig.edits.edits.clear();
+    // Only a control takes typing: not a curve point's handle, nor the space between.
+    rig.plugin->setParameterPlain(hollowtide::kShape, 4.0f);
+    rig.model.handleCentre(rig.plugin->periodCurve()->curvePoints().points[3], x, y);
+    rig.model.pressToType(x, y);
+    EXPECT_EQ(rig.model.typed(), -1);
+    rig.model.type("5");
+    rig.model.key(editor::EditorModel::Key::Enter);
+    EXPECT_TRUE(rig.edits.edits.empty());
 }
 
 TEST(EditorGestures, ControlsAreEveryParameterButThePoints)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The editor's shared object in a real X server (the display of with_display.sh): opened
 // through its table on a window of the test's own as a host's, it draws, follows the size
-// the host gives its window, turns a pointer drag made through XTest into edits that reach
-// the host's callbacks, and opens and closes many times over without a leak.
+// the host gives its window, turns a pointer drag and a value typed in, made through XTest,
+// into edits that reach the host's callbacks, and opens and closes many times over without a leak.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@
 // Last: Xlib's macros (None, Bool) would rename what the headers above declare.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace editor_tests;
 
@@ -198,6 +201,52 @@ TEST_F(EditorWindow, APointerDragOfACustomPointReachesTheHostAsOneGesture)
         table->close(editor);
         editor = nullptr;
     }
+}
+
+TEST_F(EditorWindow, AValueTypedInReachesTheHostAsOneGesture)
+{
+    open(640, 380, 1.0);
+    const Window window = child();
+    waitForBackground(window, 630, 370);
+    // The centre of Hold's control, by the same model at the same size.
+    struct NoEdits final : editor::ParameterEdits {
+        void beginEdit(int32_t) override {}
+        void performEdit(int32_t, float) override {}
+        void endEdit(int32_t) override {}
+    } noEdits;
+    editor::EditorModel model(*plugin, noEdits);
+    model.setSize(640, 380, 1.0);
+    const std::vector<int32_t>& controls = model.controls();
+    const auto c = static_cast<size_t>(std::find(controls.begin(), controls.end(), hollowtide::kHold) - controls.begin());
+    const editor::Rect& cell = model.layout().controls.at(c);
+    int rootX;
+    int rootY;
+    Window ignored;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), cell.x + cell.width / 2, cell.y + cell.height / 2,
+                          &rootX, &rootY, &ignored);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    // Keys go where the pointer is, or to the window the editor gave the focus.
+    const auto press = [&](KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+    };
+    // Hold's text, "8.0", erased, and 20 typed in.
+    for (int32_t k = 0; k < 3; ++k) press(XK_BackSpace);
+    press(XK_2);
+    press(XK_0);
+    press(XK_Return);
+    XSync(display, False);
+    handleUntil([&] { return !host.edits.empty() && host.edits.back().kind == Edit::Kind::End; });
+    ASSERT_EQ(host.edits.size(), 3u);
+    EXPECT_EQ(host.edits[0].kind, Edit::Kind::Begin);
+    EXPECT_EQ(host.edits[1].kind, Edit::Kind::Perform);
+    EXPECT_FLOAT_EQ(host.edits[1].normalized, 0.5f);
+    EXPECT_EQ(host.edits[2].kind, Edit::Kind::End);
+    for (const Edit& edit : host.edits) EXPECT_EQ(edit.parameter, hollowtide::kHold);
+    EXPECT_FLOAT_EQ(plugin->getParameterPlain(hollowtide::kHold), 20.0f);
 }
 
 TEST_F(EditorWindow, OpensAndClosesAThousandTimes)
