@@ -14,7 +14,7 @@
 #include <lilv/lilv.h>
 #include <lv2/urid/urid.h>
 
-#include "host/loading/plugin_loader.h"
+#include "host/formats/vst2/loaded_effect.h"
 #include "tests/reliability/allocation_interposer.h"
 
 namespace {

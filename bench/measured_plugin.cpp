@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/loading/load_error.h"
 #include "host/loading/plugin_text.h"
 
 namespace measuring {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/commands/bench_signals.h"
-#include "host/loading/plugin_loader.h"
+#include "host/formats/vst2/loaded_effect.h"
 #include "vst2/interface.h"
 
 namespace measuring {

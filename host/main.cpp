@@ -13,7 +13,7 @@
 #include "host/commands/info.h"
 #include "host/commands/render.h"
 #include "host/formats/plugin_lookup.h"
-#include "host/loading/plugin_loader.h"
+#include "host/loading/load_error.h"
 #include "host/output/interruption.h"
 #include "host/session/aligned_render.h"
 #include "host/text/failure.h"

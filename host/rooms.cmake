@@ -16,4 +16,4 @@ set(HOLLOWTIDE_HOST_ROOMS
 # The format rooms under formats/ are reached through formats/ alone, which chooses among them.
 set(HOLLOWTIDE_HOST_SEALED_ROOMS formats)
 # Rooms that know no plug-in format: they include none of the formats' interfaces.
-set(HOLLOWTIDE_HOST_NEUTRAL_ROOMS text output audio session)
+set(HOLLOWTIDE_HOST_NEUTRAL_ROOMS text output audio loading session)

@@ -14,7 +14,7 @@ namespace {
 
 void checkPins(const PluginSession& plugin, int channels)
 {
-    if (!plugin.process) throw Failure(kExitBadPlugin, "the plug-in offers no processReplacing");
+    if (!plugin.process) throw Failure(kExitBadPlugin, "the plug-in cannot process audio");
     if (plugin.inputs < 1 || plugin.outputs < 1)
         throw Failure(kExitUsage, "the plug-in has " + std::to_string(plugin.inputs) + " inputs and " +
                                       std::to_string(plugin.outputs) + " outputs: it cannot process a file");

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "host/formats/open_plugin.h"
-#include "host/loading/plugin_loader.h"
 #include "host/session/plugin_session.h"
 #include "host/text/failure.h"
 #include "tests/fuzz/structured_input.h"

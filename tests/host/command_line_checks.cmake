@@ -81,7 +81,7 @@ set(HOSTILE_CASES
   "latency_after_first_block|info|0|nothing|.*latency     0 frames.*|-"
   "latency_after_first_block|render|3|hollowtide-host: ${PATH_PATTERN} is not a usable VST 2.x plug-in: it reports 1073741824 frames of latency \\(at most 16777216 make sense\\)|-|-"
   "no_process_replacing|info|0|nothing|.*features    -.*|-"
-  "no_process_replacing|render|3|hollowtide-host: the plug-in offers no processReplacing|-|-"
+  "no_process_replacing|render|3|hollowtide-host: the plug-in cannot process audio|-|-"
   "overlong_names|info|0|nothing|N{32} by N{64} \\(.*  0 +- +N{31} +N{31} +- +0 \\.\\. 1 +- +N{31}|-"
   "overlong_names|render|0|nothing|-|-"
   "escape_names|info|0|nothing|Evil\\\\x1bc\\\\x07 by .* 0 +- +Gain\\\\x1bc .*|-")

@@ -11,7 +11,7 @@
 #include <regex>
 
 #include "host/formats/vst2/time_info.h"
-#include "host/loading/plugin_loader.h"
+#include "host/formats/vst2/loaded_effect.h"
 #include "host/session/transport.h"
 #include "tests/host/case_name.h"
 #include "tests/host/host_process.h"

@@ -278,6 +278,9 @@ TEST(Vst3Refusal, UnusableBundlesAreRefusedWithStatus3)
         {"a factory that makes nothing", fixture("failing_factory"), "its factory made no instance of Fixture Gain"},
         {"a processor that refuses its setup", fixture("refusing_setup"),
          "refuses to process at 48000 Hz in blocks of up to 512 frames"},
+        {"hours of latency", fixture("hours_of_latency"),
+         "hours_of_latency.vst3 is not a usable VST 3 plug-in: it reports 1073741824 frames of latency "
+         "(at most 16777216 make sense)"},
         {"no folder for this processor", bundleWith("elsewhere", "Contents/riscv64-linux", gainLibrary),
          "it has no " + architectureFolder() + " folder"},
         {"no library in the folder", bundleWith("empty", architectureFolder(), ""), "empty.so is missing"},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/loading/load_error.h"
+
 namespace testing_support {
 
 PluginLibrary::PluginLibrary()

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/loading/plugin_loader.h"
+#include "host/formats/vst2/loaded_effect.h"
 
 namespace testing_support {
 

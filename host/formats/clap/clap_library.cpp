@@ -6,7 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/loading/plugin_loader.h"
+#include "host/loading/library_file.h"
+#include "host/loading/load_error.h"
 #include "host/loading/search_path.h"
 #include "host/text/case_insensitive.h"
 

@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "host/formats/lv2/own_state.h"
-#include "host/loading/effect_check.h"
-#include "host/loading/plugin_loader.h"
+#include "host/loading/load_error.h"
+#include "host/loading/plugin_limits.h"
 #include "host/output/whole_file.h"
 #include "host/session/own_plugin.h"
 #include "host/session/preset_files.h"
@@ -233,9 +233,7 @@ void ClapPlugin::describeParameters()
 {
     if (params == nullptr) return;
     const uint32_t count = params->count(plugin);
-    if (count > static_cast<uint32_t>(kMostParameters))
-        throw LoadError(path() + " is not a usable CLAP plug-in: it reports " + std::to_string(count) +
-                        " parameters (at most " + std::to_string(kMostParameters) + " make sense)");
+    checkCount(count, kMostParameters, "parameters", path(), "CLAP");
     for (uint32_t index = 0; index < count; ++index) {
         clap::ParamInfo info = {};
         if (!params->getInfo(plugin, index, &info)) continue;
@@ -300,9 +298,7 @@ int32_t ClapPlugin::latency() const
 {
     if (latencyExtension == nullptr) return 0;
     const uint32_t frames = latencyExtension->get(plugin);
-    if (frames > static_cast<uint32_t>(kMostLatencyFrames))
-        throw LoadError(path() + " is not a usable CLAP plug-in: it reports " + std::to_string(frames) +
-                        " frames of latency (at most " + std::to_string(kMostLatencyFrames) + " make sense)");
+    checkLatency(frames, path(), "CLAP");
     return static_cast<int32_t>(frames);
 }
 

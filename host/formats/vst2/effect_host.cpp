@@ -5,7 +5,8 @@
 
 #include "effect/version.h"
 #include "host/formats/vst2/time_info.h"
-#include "host/loading/effect_check.h"
+#include "host/formats/vst2/effect_check.h"
+#include "host/loading/load_error.h"
 #include "host/loading/plugin_text.h"
 
 namespace host {

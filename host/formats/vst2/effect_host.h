@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/loading/plugin_loader.h"
+#include "host/formats/vst2/loaded_effect.h"
+#include "host/formats/vst2/plugin_library.h"
 #include "host/session/transport.h"
 
 namespace host {

@@ -13,8 +13,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/loading/effect_check.h"
-#include "host/loading/plugin_loader.h"
+#include "host/formats/vst2/effect_check.h"
+#include "host/formats/vst2/loaded_effect.h"
+#include "host/formats/vst2/plugin_library.h"
+#include "host/loading/library_file.h"
+#include "host/loading/load_error.h"
 #include "host/loading/plugin_text.h"
 
 namespace host {

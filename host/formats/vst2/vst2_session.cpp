@@ -7,8 +7,9 @@
 #include "host/formats/vst2/program_files.h"
 #include "host/formats/vst2/vst2_info.h"
 #include "host/formats/vst2/vst2_parameters.h"
-#include "host/loading/effect_check.h"
-#include "host/loading/plugin_loader.h"
+#include "host/formats/vst2/effect_check.h"
+#include "host/formats/vst2/plugin_library.h"
+#include "host/loading/plugin_limits.h"
 #include "host/session/own_plugin.h"
 
 namespace host {
@@ -47,7 +48,7 @@ PluginSession vst2Session(EffectHost& host)
         return setNormalized(host, parameter, text, outOfRange);
     };
     session.latency = [&host] {
-        checkLatency(host.effect().initialDelay, host.pluginPath());
+        checkLatency(host.effect().initialDelay, host.pluginPath(), kVst2FormatName);
         return host.effect().initialDelay;
     };
     session.loadState = [&host](const std::string& path) { return loadStateFile(host, path); };

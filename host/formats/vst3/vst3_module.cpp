@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "host/loading/plugin_loader.h"
+#include "host/loading/library_file.h"
+#include "host/loading/load_error.h"
 
 namespace host {
 

@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 #include "host/formats/lv2/own_state.h"
 #include "host/formats/vst3/vst3_state_file.h"
-#include "host/loading/effect_check.h"
-#include "host/loading/plugin_loader.h"
+#include "host/loading/load_error.h"
+#include "host/loading/plugin_limits.h"
 #include "host/output/whole_file.h"
 #include "host/session/own_plugin.h"
 #include "host/session/preset_files.h"
@@ -274,7 +273,7 @@ double Vst3Plugin::normalized(size_t parameter) const
 int32_t Vst3Plugin::latency() const
 {
     const uint32_t frames = processor->getLatencySamples();
-    checkLatency(static_cast<int32_t>(std::min<uint32_t>(frames, std::numeric_limits<int32_t>::max())), module.bundle());
+    checkLatency(frames, module.bundle(), "VST 3");
     return static_cast<int32_t>(frames);
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "host/loading/plugin_loader.h"
+#include "host/loading/library_file.h"
 
-#include <dlfcn.h>
 #include <elf.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
+#include "host/loading/load_error.h"
 #include "host/text/failure.h"
 
 namespace host {
@@ -58,44 +58,6 @@ std::string machineName(unsigned machine)
     case EM_PPC64: return "PowerPC 64";
     default: return "ELF machine " + std::to_string(machine);
     }
-}
-
-PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path)
-{
-    checkLibraryFile(path, "is not a VST 2.x plug-in");
-    // dlopen searches the library path for a bare name; a plug-in is always a file.
-    const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-    handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw LoadError("cannot load plug-in " + path + ": " + dlerror());
-    entryPoint = reinterpret_cast<Entry>(dlsym(handle, "VSTPluginMain"));
-    // Older plug-ins export the same entry point as "main" only, and hosts still take it.
-    if (entryPoint == nullptr) entryPoint = reinterpret_cast<Entry>(dlsym(handle, "main"));
-    if (entryPoint == nullptr) {
-        dlclose(handle);
-        throw LoadError(path + " is not a VST 2.x plug-in: it has no VSTPluginMain");
-    }
-}
-
-PluginLibrary::~PluginLibrary() { dlclose(handle); }
-
-LoadedEffect::LoadedEffect(PluginLibrary::Entry entry, vst2::HostCallback host)
-{
-    if (entry != nullptr) effect = entry(host);
-}
-
-LoadedEffect::~LoadedEffect() { close(); }
-
-void LoadedEffect::close()
-{
-    // A record of unknown layout, or one without a dispatcher, cannot be told to close.
-    if (effect != nullptr && effect->magic == vst2::kEffectMagic && effect->dispatcher != nullptr)
-        effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
-    effect = nullptr;
-}
-
-intptr_t LoadedEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) const
-{
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
 }  // namespace host
