@@ -142,7 +142,7 @@ void Transport::learnShape(const TransportUrids& urids, const LV2_Atom_Object& o
     const size_t bytes = sizeof(LV2_Atom) + object.atom.size;
     if (bytes != shape.objectBytes) return false;
     const auto* start = reinterpret_cast<const uint8_t*>(&object);
-    auto* kept = static_cast<uint8_t*>(__builtin_assume_aligned(shape.bytes, 16));
+    uint8_t* const kept = shape.bytes;
 #pragma GCC unroll 3
     for (size_t m = 0; m < std::size(kMovingFieldList); ++m) std::memcpy(kept + shape.copiedTo[m], start + shape.copiedFrom[m], 8);
     const auto differenceAt = [&](size_t offset) { return sixteenAt(start + offset) ^ sixteenAt(kept + offset); };
