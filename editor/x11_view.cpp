@@ -16,7 +16,7 @@ namespace editor {
 namespace {
 
 constexpr long kEventMask =
-    ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
+    ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // XEmbed's Window property: protocol version 0, and the window wants to be shown.
 void announceEmbedding(Display* display, Window window)
@@ -169,12 +169,6 @@ void X11View::handle(const XEvent& event)
             editorModel.press(button.x, button.y, static_cast<uint32_t>(button.time));
         } else if (button.button == Button3) {
             editorModel.pressToType(button.x, button.y);
-            // Keys come to the window that has the focus: a host that keeps the keyboard for
-            // itself leaves the typing to its own controls.
-            if (editorModel.typed() >= 0) {
-                const CaughtErrors errors(display);
-                XSetInputFocus(display, static_cast<Window>(windowId), RevertToParent, CurrentTime);
-            }
         } else if (button.button == Button4 || button.button == Button5) {
             editorModel.wheel(button.x, button.y, button.button == Button4 ? 1 : -1, shift);
         }
@@ -212,6 +206,27 @@ void X11View::handle(const XEvent& event)
         break;
     default:
         break;
+    }
+    followTyping();
+}
+
+// The window takes the keys only while a value is typed in: at other times they go on to
+// the host's window, whose shortcuts work with the pointer over the editor.
+void X11View::followTyping()
+{
+    const bool typing = editorModel.typed() >= 0;
+    if (typing == takingKeys) return;
+    takingKeys = typing;
+    const CaughtErrors errors(display);
+    XSelectInput(display, static_cast<Window>(windowId), typing ? kEventMask | KeyPressMask : kEventMask);
+    // A host that keeps the keyboard for itself leaves the typing to its own controls.
+    if (typing) {
+        Window focus = 0;
+        XGetInputFocus(display, &focus, &focusRevert);
+        focusBefore = focus;
+        XSetInputFocus(display, static_cast<Window>(windowId), RevertToParent, CurrentTime);
+    } else {
+        XSetInputFocus(display, static_cast<Window>(focusBefore), focusRevert, CurrentTime);
     }
 }
 

@@ -48,6 +48,7 @@ private:
     void handle(const _XEvent& event);
     void resize(int32_t width, int32_t height);
     void redraw();
+    void followTyping();
 
     EditorModel editorModel;
     Display* display;
@@ -61,6 +62,11 @@ private:
     bool stale = true;
     // Destroyed by the server with the host's window.
     bool windowGone = false;
+    // Whether the window takes the keys now, while a value is typed in, and where the focus
+    // was before it took them (an X11 window and how it reverts), to give it back.
+    bool takingKeys = false;
+    uint64_t focusBefore = 0;
+    int focusRevert = 0;
 };
 
 }  // namespace editor

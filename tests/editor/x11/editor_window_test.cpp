@@ -227,7 +227,13 @@ TEST_F(EditorWindow, AValueTypedInReachesTheHostAsOneGesture)
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     XTestFakeButtonEvent(display, 3, True, CurrentTime);
     XTestFakeButtonEvent(display, 3, False, CurrentTime);
-    // Keys go where the pointer is, or to the window the editor gave the focus.
+    XSync(display, False);
+    // The editor takes the keys once it has handled the click, and not before.
+    handleUntil([&] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+        return (attributes.all_event_masks & KeyPressMask) != 0;
+    });
     const auto press = [&](KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(display, symbol);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
@@ -247,6 +253,10 @@ TEST_F(EditorWindow, AValueTypedInReachesTheHostAsOneGesture)
     EXPECT_EQ(host.edits[2].kind, Edit::Kind::End);
     for (const Edit& edit : host.edits) EXPECT_EQ(edit.parameter, hollowtide::kHold);
     EXPECT_FLOAT_EQ(plugin->getParameterPlain(hollowtide::kHold), 20.0f);
+    // With the value set, the keys go on to the host's window again.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    EXPECT_EQ(attributes.all_event_masks & KeyPressMask, 0);
 }
 
 TEST_F(EditorWindow, OpensAndClosesAThousandTimes)
