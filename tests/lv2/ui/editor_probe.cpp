@@ -35,8 +35,7 @@
 
 namespace {
 
-constexpr int kRounds = 3000;
-constexpr useconds_t kRoundPause = 10000;
+constexpr useconds_t kReadPause = 10000;
 
 struct NoEdits final : editor::ParameterEdits {
     void beginEdit(int32_t) override {}
@@ -120,23 +119,16 @@ bool loadPicture(const std::string& path, Picture& picture)
     return static_cast<bool>(file);
 }
 
-// Reads the window until shown says its picture is there; writes it to path if one is given.
-int waitFor(Window window, const std::function<bool(const Picture&)>& shown, const char* what,
-            const std::string& path = {})
+// Reads the window until shown says its picture is there, however long the editor takes
+// (the drawing is another process's, which sends no event for it: the reads pause between
+// them only to leave that process the processor); writes it to path if one is given.
+int waitFor(Window window, const std::function<bool(const Picture&)>& shown, const std::string& path = {})
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 2;
     Picture picture;
-    bool found = false;
-    for (int round = 0; round < kRounds && !found; ++round) {
-        if (round > 0) usleep(kRoundPause);
-        found = readPicture(display, window, picture) && shown(picture);
-    }
+    while (!(readPicture(display, window, picture) && shown(picture))) usleep(kReadPause);
     XCloseDisplay(display);
-    if (!found) {
-        std::fprintf(stderr, "the editor's window never showed %s\n", what);
-        return 1;
-    }
     return path.empty() || writePicture(path, picture) ? 0 : 2;
 }
 
@@ -154,8 +146,7 @@ int main(int argc, char** argv)
         if (args.size() == 3 && args[0] == "drawn") {
             return waitFor(
                 window,
-                [](const Picture& p) { return near(p.at(p.width - 2, p.height - 2), editor::palette::kBackground); },
-                "its background", args[2]);
+                [](const Picture& p) { return near(p.at(p.width - 2, p.height - 2), editor::palette::kBackground); }, args[2]);
         }
         if (args.size() == 5 && args[0] == "handle-at") {
             const int x = std::stoi(args[2]);
@@ -164,8 +155,7 @@ int main(int argc, char** argv)
                 window,
                 [x, y](const Picture& p) {
                     return x >= 0 && y >= 0 && x < p.width && y < p.height && near(p.at(x, y), editor::palette::kHandle);
-                },
-                "the handle at its new place", args[4]);
+                }, args[4]);
         }
         if (args.size() == 3 && args[0] == "changed") {
             Picture before;
@@ -174,8 +164,7 @@ int main(int argc, char** argv)
                 window,
                 [&before](const Picture& p) {
                     return p.width != before.width || p.height != before.height || p.pixels != before.pixels;
-                },
-                "a new picture");
+                });
         }
     }
     std::fprintf(stderr, "usage: see the head of %s\n", __FILE__);

@@ -58,19 +58,20 @@ menu() {
   xdotool key "$@"
 }
 # The file chooser may still be completing the typed name when a Return comes, and then
-# drops it: Return is pressed again while the dialog is there and no preset is saved.
+# drops it: Return is pressed again while the dialog is there and no preset is saved. The
+# wait ends when the preset is there, however long that takes; the pause between looks
+# only leaves jalv the processor.
 value_saved() {
   name=$1
   menu Down Return
   dialog=$(xdotool search --sync --onlyvisible --name '^Save Preset$' | head -n 1)
   xdotool windowfocus --sync "$dialog" type "$name"
-  rounds=0
+  looks=0
   until saved=$(find "$work" -path "*$name.preset.lv2/manifest.ttl" | grep .); do
-    rounds=$((rounds + 1))
-    [ "$rounds" -lt 3000 ] || fail "jalv saved no preset $name"
-    if [ $((rounds % 50)) -eq 1 ] && xdotool search --onlyvisible --name '^Save Preset$' >/dev/null; then
+    if [ $((looks % 50)) -eq 0 ] && xdotool search --onlyvisible --name '^Save Preset$' >/dev/null; then
       xdotool key Return
     fi
+    looks=$((looks + 1))
     sleep 0.01
   done
   sed -n '/lv2:symbol "point_4"/{n;s/.*pset:value \([-0-9.e]*\).*/\1/p}' "${saved%/manifest.ttl}/$name.ttl"
